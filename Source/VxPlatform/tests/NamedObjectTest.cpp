@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "VxPlatform/NamedMutex.h"
+#include "VxPlatform/NamedObject.h"
+#include "WattloreTesting/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wtest::ProgramFolderTest;
+
+TEST_F(ProgramFolderTest, NamesDropSessionPrefixAndStayInShm) {
+  EXPECT_EQ(vxp::ObjectPath("Global\\X"), vxp::ObjectPath("X"));
+  EXPECT_EQ(vxp::ObjectPath("Local\\X"), vxp::ObjectPath("X"));
+  std::string p = vxp::ObjectPath("../a/b\\c");
+  EXPECT_EQ(p.rfind('/'), std::string("/dev/shm").size());
+  EXPECT_NE(p.find(getenv("WATTLORE_IPC_PREFIX")), std::string::npos);
+}
+
+TEST_F(ProgramFolderTest, SecondHolderSharesTheRegion) {
+  auto a = vxp::NamedObject::Create("Global\\Region", 4096);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->IsNew());
+  strcpy(static_cast<char*>(a->Data()), "hello");
+  auto b = vxp::NamedObject::Create("Region", 4096);
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->IsNew());
+  EXPECT_STREQ(static_cast<char*>(b->Data()), "hello");
+  auto c = vxp::NamedObject::OpenExisting("Region");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Size(), 4096u);
+  // An existing object smaller than asked for is refused.
+  EXPECT_FALSE(vxp::NamedObject::Create("Region", 8192));
+}
+
+TEST_F(ProgramFolderTest, ObjectIsCreatedForOwnerAndGroupOnly) {
+  auto a = vxp::NamedObject::Create("Modes", 64);
+  ASSERT_TRUE(a);
+  struct stat st {};
+  ASSERT_EQ(stat(a->Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0660u);
+  EXPECT_EQ(a->OwnerUid(), geteuid());
+  auto b = vxp::NamedObject::Create("Private", 64, 0600);
+  ASSERT_EQ(stat(b->Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProgramFolderTest, RegionIsFreshOnceAllHoldersAreGone) {
+  {
+    auto a = vxp::NamedObject::Create("Fresh", 64);
+    strcpy(static_cast<char*>(a->Data()), "old");
+  }
+  EXPECT_FALSE(vxp::NamedObjectExists("Fresh"));
+  auto b = vxp::NamedObject::Create("Fresh", 64);
+  EXPECT_TRUE(b->IsNew());
+  EXPECT_EQ(static_cast<char*>(b->Data())[0], 0);
+  EXPECT_FALSE(vxp::NamedObject::OpenExisting("Nothing"));
+}
+
+TEST_F(ProgramFolderTest, KilledHolderReleasesTheRegion) {
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t child = wtest::ForkChild([&] {
+    auto a = vxp::NamedObject::Create("Killed", 64);
+    strcpy(static_cast<char*>(a->Data()), "child");
+    char ok = 1;
+    (void)!write(pipefd[1], &ok, 1);
+    pause();
+    return 0;
+  });
+  char ok = 0;
+  ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+  EXPECT_TRUE(vxp::NamedObjectExists("Killed"));
+  {
+    auto seen = vxp::NamedObject::OpenExisting("Killed");
+    ASSERT_TRUE(seen);
+    EXPECT_STREQ(static_cast<char*>(seen->Data()), "child");
+  }
+  kill(child, SIGKILL);
+  EXPECT_EQ(wtest::WaitChild(child), 128 + SIGKILL);
+  EXPECT_FALSE(vxp::NamedObjectExists("Killed"));
+  auto b = vxp::NamedObject::Create("Killed", 64);
+  EXPECT_TRUE(b->IsNew());
+  EXPECT_EQ(static_cast<char*>(b->Data())[0], 0);
+}
+
+TEST_F(ProgramFolderTest, ExistenceTestNeitherCreatesNorTakes) {
+  EXPECT_FALSE(vxp::NamedObjectExists("Mark"));
+  EXPECT_FALSE(vxp::NamedObjectExists("Mark"));
+  auto create = vxp::NamedObject::Create("Mark", 16);
+  EXPECT_TRUE(create->IsNew());  // the test left nothing behind
+  EXPECT_TRUE(vxp::NamedObjectExists("Mark"));
+  create.reset();
+  // The test did not become a holder: the mark is gone with its only holder.
+  EXPECT_FALSE(vxp::NamedObjectExists("Mark"));
+}
+
+TEST_F(ProgramFolderTest, ConcurrentOpenersNeverReinitialiseAHeldRegion) {
+  auto held = vxp::NamedObject::Create("Race", 64);
+  ASSERT_TRUE(held);
+  auto* counter = static_cast<std::atomic<int>*>(held->Data());
+  std::vector<pid_t> kids;
+  for (int i = 0; i < 8; ++i)
+    kids.push_back(wtest::ForkChild([] {
+      for (int k = 0; k < 50; ++k) {
+        auto o = vxp::NamedObject::Create("Race", 64);
+        if (!o) return 2;
+        if (o->IsNew()) return 3;
+        static_cast<std::atomic<int>*>(o->Data())->fetch_add(1);
+      }
+      return 0;
+    }));
+  for (pid_t k : kids) EXPECT_EQ(wtest::WaitChild(k), 0);
+  EXPECT_EQ(counter->load(), 400);
+}
+
+TEST_F(ProgramFolderTest, MutexTimedWaitTimesOut) {
+  auto m = vxp::NamedMutex::Create("Global\\M_BBB");
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Lock(1000ms), vxp::NamedMutex::LockResult::Acquired);
+  std::thread other([] {
+    auto m2 = vxp::NamedMutex::Create("M_BBB");
+    ASSERT_TRUE(m2);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(m2->Lock(50ms), vxp::NamedMutex::LockResult::Timeout);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 50ms);
+  });
+  other.join();
+  // Recursive for its owner, like a Windows mutex.
+  EXPECT_EQ(m->Lock(0ms), vxp::NamedMutex::LockResult::Acquired);
+  m->Unlock();
+  m->Unlock();
+}
+
+TEST_F(ProgramFolderTest, MutexOfKilledHolderIsRecovered) {
+  auto m = vxp::NamedMutex::Create("Dead_BBB");
+  ASSERT_TRUE(m);
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t child = wtest::ForkChild([&] {
+    auto mc = vxp::NamedMutex::Create("Dead_BBB");
+    if (mc->Lock(1000ms) != vxp::NamedMutex::LockResult::Acquired) return 3;
+    char ok = 1;
+    (void)!write(pipefd[1], &ok, 1);
+    pause();
+    return 0;
+  });
+  char ok = 0;
+  ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+  EXPECT_EQ(m->Lock(20ms), vxp::NamedMutex::LockResult::Timeout);
+  kill(child, SIGKILL);
+  wtest::WaitChild(child);
+  EXPECT_EQ(m->Lock(1000ms), vxp::NamedMutex::LockResult::Abandoned);
+  m->Unlock();
+  EXPECT_EQ(m->Lock(1000ms), vxp::NamedMutex::LockResult::Acquired);
+  m->Unlock();
+}
+
+}  // namespace

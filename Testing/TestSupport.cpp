@@ -1,0 +1,118 @@
+#include "WattloreTesting/TestSupport.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace wtest {
+
+TempProgramFolder::TempProgramFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/wattlore-test-XXXXXX";
+  char* dir = mkdtemp(tmpl.data());
+  if (!dir) throw std::runtime_error("mkdtemp failed");
+  path_ = std::string(dir) + "/";
+  setenv("WATTLORE_HOME", path_.c_str(), 1);
+  std::string prefix = "t" + std::to_string(getpid()) + "_" + std::filesystem::path(dir).filename().string() + ".";
+  setenv("WATTLORE_IPC_PREFIX", prefix.c_str(), 1);
+}
+
+TempProgramFolder::~TempProgramFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+  // Objects that killed or _exit-ed children left behind.
+  if (const char* prefix = std::getenv("WATTLORE_IPC_PREFIX")) {
+    std::string mark = std::string("wattlore.") + prefix;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec))
+      if (e.path().filename().string().rfind(mark, 0) == 0) std::filesystem::remove(e.path(), ec);
+  }
+  unsetenv("WATTLORE_HOME");
+  unsetenv("WATTLORE_IPC_PREFIX");
+}
+
+void TempProgramFolder::WriteFile(const std::string& name, const std::string& content) const {
+  std::ofstream f(File(name), std::ios::binary | std::ios::trunc);
+  f << content;
+}
+
+std::string TempProgramFolder::ReadFile(const std::string& name) const { return ReadWholeFile(File(name)); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+pid_t ForkChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      rc = body();
+    } catch (...) {
+      rc = 99;
+    }
+    _exit(rc);
+  }
+  return pid;
+}
+
+int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+      return -1;
+    }
+    if (r < 0) return -1;
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+bool RunningInCI() {
+  const char* ci = std::getenv("CI");
+  return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
+}
+
+std::optional<TestDatabase> FindTestDatabase() {
+  auto env = [](const char* n) -> std::string {
+    const char* v = std::getenv(n);
+    return v ? v : "";
+  };
+  TestDatabase db;
+  db.host = env("WATTLORE_TEST_DB_HOST");
+  db.user = env("WATTLORE_TEST_DB_USER");
+  db.password = env("WATTLORE_TEST_DB_PASS");
+  db.name = env("WATTLORE_TEST_DB_NAME");
+  std::string port = env("WATTLORE_TEST_DB_PORT");
+  if (db.host.empty() || db.user.empty() || port.empty()) return std::nullopt;
+  db.port = std::atoi(port.c_str());
+  if (db.name.empty()) db.name = "wattlore_test";
+  return db;
+}
+
+}  // namespace wtest
