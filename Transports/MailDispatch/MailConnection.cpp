@@ -87,13 +87,14 @@ MailConnection::~MailConnection() { Close(); }
 
 void MailConnection::Close() {
   if (ssl_) {
-    SSL_shutdown(ssl_);  // one non-blocking attempt: the socket closes anyway
+    if (SSL_is_init_finished(ssl_)) SSL_shutdown(ssl_);  // one non-blocking attempt: the socket closes anyway
     SSL_free(ssl_);
     ssl_ = nullptr;
   }
   if (ctx_) {
     SSL_CTX_free(ctx_);
     ctx_ = nullptr;
+    ERR_clear_error();  // leave no TLS errors behind for other users of OpenSSL on this thread
   }
   if (fd_ >= 0) {
     close(fd_);

@@ -1,10 +1,11 @@
 // The mail exchanger look-up against a scripted DNS server over TCP.
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <random>
 #include <vector>
 
 #include "MailDispatch.h"
+#include "MxLookup.h"
 #include "WattloreTesting/ScriptedPeer.h"
 #include "WattloreTesting/TestSupport.h"
 
@@ -50,6 +51,7 @@ class MxLookupTest : public wtest::ProgramFolderTest {
   // A DNS server that answers one query with `reply`, framed with `length` (default:
   // the reply's own length).
   void Serve(std::string reply, int length = -1) {
+    peer_.reset();  // its session may still read the old reply
     reply_ = std::move(reply);
     length_ = length < 0 ? static_cast<unsigned>(reply_.size()) : static_cast<unsigned>(length);
     peer_ = std::make_unique<wtest::ScriptedPeer>(
@@ -155,6 +157,34 @@ TEST_F(MxLookupTest, NothingFoundKeepsTheServer) {
     SCOPED_TRACE(row.name);
     Serve(row.reply, row.length);
     EXPECT_EQ(LookUp(), kPrevious);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reply reader on its own: every cut of a good reply is refused, and damaged replies
+// never give a name that is not a host name.
+TEST(MxReplyReaderTest, SurvivesTruncatedAndDamagedReplies) {
+  const std::string good = Reply({Answer(Wire("example.test"), 5, Wire("alias.example.test")),
+                                  Mx(10, "\x02mx\xc0\x0c"), Mx(20, Wire("backup.example.test"))});
+  ASSERT_TRUE(maildispatch::ParseMxReply(good).has_value());
+  for (size_t n = 0; n < good.size(); ++n)
+    EXPECT_FALSE(maildispatch::ParseMxReply(good.substr(0, n)).has_value()) << n;
+
+  std::mt19937 random(14);
+  for (int round = 0; round < 20000; ++round) {
+    std::string damaged = good;
+    for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k)
+      damaged[random() % damaged.size()] = static_cast<char>(random());
+    auto entries = maildispatch::ParseMxReply(damaged);
+    if (!entries) continue;
+    for (const auto& e : *entries) {
+      EXPECT_LE(e.exchanger.size(), 253u);
+      EXPECT_EQ(e.exchanger.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."),
+                std::string::npos);
+    }
   }
 }
 

@@ -40,6 +40,7 @@ class SmtpDialogueTest : public wtest::ProgramFolderTest {
 
   // A scripted server and a dispatcher pointed at it.
   void Serve(wtest::SmtpScript script, const std::string& address = "127.0.0.1", std::string server = "") {
+    peer_.reset();  // its session may still read the old script
     script_ = std::move(script);
     peer_ = std::make_unique<wtest::ScriptedPeer>([this](wtest::PeerConnection& c) { wtest::ServeSmtp(c, script_); },
                                                   address);
