@@ -129,6 +129,9 @@ size_t CVxPduWriter::Finish() {
     case PduSendLenRule::MarkerOffsetPlus4:
       sendLen = marker + 4;
       break;
+    case PduSendLenRule::MarkerEnd:
+      sendLen = marker + 2;
+      break;
   }
   if (sendLen < m_Out.Pos() || !m_Out.PutZeros(sendLen - m_Out.Pos())) return 0;
   if (!m_Out.Patch16(NET_OFS_DATALEN, WORD(dataLen))) return 0;

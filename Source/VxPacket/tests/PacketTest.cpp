@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "PduHex.h"
+#include "WattloreTesting/HexBytes.h"
 #include "VxPacket.h"
 
 namespace {
