@@ -155,12 +155,12 @@ class CVxPduWriter {
   size_t Finish();
 
   size_t ItemCount() const { return m_nItems; }
-  bool Good() const { return m_Out.Good() && m_bHead; }
+  bool Good() const { return m_Out.Good() && m_bOk; }
 
  private:
   CVxByteWriter m_Out;
   PduProfile m_Profile{};
-  bool m_bHead = false;
+  bool m_bOk = false;  // a head was written and nothing has been refused since
   size_t m_nItemStart = 0;
   size_t m_nItems = 0;
 };
