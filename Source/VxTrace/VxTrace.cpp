@@ -1,6 +1,5 @@
 #include "VxTrace/VxTrace.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +75,7 @@ std::string Stem(const std::string& exe) {
 
 // The saved block when it is complete, stamped, consistent and asks to be loaded.
 bool ReadSaved(const std::string& path, std::vector<uint8_t>& out) {
+  if (path.empty()) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
@@ -158,8 +158,10 @@ std::shared_ptr<ProcessBlock> OpenOwnBlock() {
   p->pid = getpid();
   p->folder = vxp::ProgramFolder();
   p->exe = vxp::ExecutableName();
-  p->savedFile = p->folder + Stem(p->exe) + ".dbg";
-  p->logFolder = p->folder + "log/";
+  if (!p->folder.empty()) {  // never relative to the working folder
+    p->savedFile = p->folder + Stem(p->exe) + ".dbg";
+    p->logFolder = p->folder + "log/";
+  }
   auto named = vxp::NamedObject::Create("Global\\" + std::to_string(p->pid), kBlockSize, 0600);
   if (named && named->OwnerUid() == geteuid()) {
     p->data = static_cast<uint8_t*>(named->Data());
@@ -171,7 +173,7 @@ std::shared_ptr<ProcessBlock> OpenOwnBlock() {
     p->data = reinterpret_cast<uint8_t*>(p->own.get());
     InitFresh(*p);
   }
-  mkdir(p->logFolder.c_str(), 0770);
+  if (!p->logFolder.empty()) mkdir(p->logFolder.c_str(), 0770);
   return p;
 }
 
@@ -287,7 +289,7 @@ int CVxTrace::DbgTrace(int bit, const char* format, va_list args) {
   memcpy(text.data() + h, msg.data(), text.size() - static_cast<size_t>(h));
 
   if (toDebugger) vxapi::DebugOutput(text);
-  if (toFile) {
+  if (toFile && !d.own->logFolder.empty()) {
     ProcessBlock& p = *d.own;
     time_t now = time(nullptr);
     struct tm tm {};
