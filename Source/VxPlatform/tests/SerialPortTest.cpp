@@ -50,7 +50,7 @@ TEST_F(SerialPortTest, ListsPresentPortsAscending) {
   UartType("ttyS2", "0");
   Device("ttyS9");            // COM10 with a UART
   UartType("ttyS9", "4");
-  folder_.WriteFile("dev/ttyS4", "not a device");  // COM5 is mapped, but this is no device anyway
+  folder_.WriteFile("dev/ttyS5", "not a device");  // COM6
   Device("ttyS05");           // not a name the driver makes
   Device("ttyUSB0");          // USB adapters count only through the map
   Device("ttyACM0");
