@@ -61,7 +61,13 @@ int Remaining(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(std::min<long long>(left, 1 << 30)) : 0;
 }
 
-Clock::time_point After(DWORD ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+// The caller's limit, or a configured total (multiplier × bytes + constant) when that
+// is set and shorter.
+Clock::time_point Deadline(DWORD limitMs, DWORD multiplier, DWORD constant, DWORD bytes) {
+  uint64_t total = uint64_t {multiplier} * bytes + constant;
+  uint64_t ms = total != 0 ? std::min<uint64_t>(limitMs, total) : limitMs;
+  return Clock::now() + std::chrono::milliseconds(ms);
+}
 
 }  // namespace
 
@@ -219,10 +225,8 @@ int CVxComm::Initialize(PortHandle handle, int baud, ComReadType readType) {
 int CVxComm::SendData(const BYTE* data, DWORD length) {
   if (!m_bWriterReady || m_hComm < 0 || !data) return 0;
   if (length == 0) length = static_cast<DWORD>(std::strlen(reinterpret_cast<const char*>(data)));
-  DWORD limit = kWriteLimitMs;
-  DWORD total = m_timeouts.WriteTotalTimeoutMultiplier * length + m_timeouts.WriteTotalTimeoutConstant;
-  if (total != 0) limit = std::min(limit, total);
-  const auto deadline = After(limit);
+  const auto deadline = Deadline(kWriteLimitMs, m_timeouts.WriteTotalTimeoutMultiplier,
+                                 m_timeouts.WriteTotalTimeoutConstant, length);
   DWORD done = 0;
   while (done < length) {
     ssize_t n = write(m_hComm, data + done, length - done);
@@ -275,10 +279,8 @@ void CVxComm::RingAdvance() {
 
 long CVxComm::DirectRead(BYTE* data, DWORD n, DWORD timeoutMs) {
   if (m_hComm < 0 || n == 0) return -1;
-  DWORD limit = timeoutMs;
-  DWORD total = m_timeouts.ReadTotalTimeoutMultiplier * n + m_timeouts.ReadTotalTimeoutConstant;
-  if (total != 0) limit = std::min(limit, total);
-  const auto deadline = After(limit);
+  const auto deadline =
+      Deadline(timeoutMs, m_timeouts.ReadTotalTimeoutMultiplier, m_timeouts.ReadTotalTimeoutConstant, n);
   DWORD got = 0;
   while (got < n) {
     int wait = Remaining(deadline);
