@@ -68,21 +68,18 @@ std::vector<uint8_t> Pattern(size_t n, int seed) {
   return v;
 }
 
-std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& in, const std::string& key) {
+std::vector<uint8_t> Cipher(bool encrypt, const std::vector<uint8_t>& in, const std::string& key) {
   std::vector<uint8_t> out(in.size());
   CVxEncrypt e;
-  EXPECT_EQ(e.DesEncrypt(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
-                         UINT(in.size()), key.c_str()), 1);
+  const char* src = reinterpret_cast<const char*>(in.data());
+  char* dst = reinterpret_cast<char*>(out.data());
+  int rc = encrypt ? e.DesEncrypt(src, dst, UINT(in.size()), key.c_str()) : e.DesDecrypt(src, dst, UINT(in.size()), key.c_str());
+  EXPECT_EQ(rc, 1);
   return out;
 }
 
-std::vector<uint8_t> Decrypt(const std::vector<uint8_t>& in, const std::string& key) {
-  std::vector<uint8_t> out(in.size());
-  CVxEncrypt e;
-  EXPECT_EQ(e.DesDecrypt(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
-                         UINT(in.size()), key.c_str()), 1);
-  return out;
-}
+std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& in, const std::string& key) { return Cipher(true, in, key); }
+std::vector<uint8_t> Decrypt(const std::vector<uint8_t>& in, const std::string& key) { return Cipher(false, in, key); }
 
 TEST(OwnBitOrderDes, SingleKeyBlocksMatchTheReferenceModel) {
   const char* keys[] = {"k", "password", "\x01\x80\x7f\xfe", "ABCDEFGH"};
