@@ -39,6 +39,15 @@ double CpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// CPU the process uses while the benchmark itself sleeps for 5 s, in % of one core.
+double IdleCpuPercent() {
+  double c0 = CpuSeconds();
+  auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  return 100 * (CpuSeconds() - c0) / wall;
+}
+
 // Shared between the benchmark and its receiving child.
 struct Shared {
   std::atomic<uint32_t> ready;
@@ -166,11 +175,7 @@ void BM_IdleCpuOneEngine(benchmark::State& state) {
   CVxLMsg engine;
   engine.InitEngine(kChannel, {}, nullptr, 0, 1000, 128);
   for (auto _ : state) {
-    double c0 = CpuSeconds();
-    auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.counters["cpu_percent"] = 100 * (CpuSeconds() - c0) / wall;
+    state.counters["cpu_percent"] = IdleCpuPercent();
   }
 }
 BENCHMARK(BM_IdleCpuOneEngine)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -197,11 +202,7 @@ void BM_PollingBaseline(benchmark::State& state) {
   std::mt19937 rng(1);
   for (auto _ : state) {
     // Idle first, then messages at random moments between two polls.
-    double c0 = CpuSeconds();
-    auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.counters["idle_cpu_percent"] = 100 * (CpuSeconds() - c0) / wall;
+    state.counters["idle_cpu_percent"] = IdleCpuPercent();
     for (int i = 0; i < 2000; ++i) {
       std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 1000));
       stamp = NowNs();

@@ -126,6 +126,7 @@ class CVxkLocalMsgThread {
   }
   bool Subscribed(UINT id) const { return m_subscribed.count(id) != 0; }
   bool HeaderSound(size_t regionSize) const;
+  bool Attached() const;
   int TakeReaderSlot(int32_t now);
   void Run();
   void Deliver(int slot);
@@ -165,6 +166,13 @@ bool CVxkLocalMsgThread::HeaderSound(size_t regionSize) const {
   int32_t maxSize = Word(kMaxSizeWord), dataSize = Word(kDataSizeWord);
   return maxSize > 0 && dataSize > 0 &&
          LMSG_OFF_TABLE + uint64_t(maxSize) * uint64_t(dataSize) <= uint64_t(regionSize);
+}
+
+// Reports what a channel operation lacks.
+bool CVxkLocalMsgThread::Attached() const {
+  const char* missing = !m_pShareMem ? "m_pShareMem" : !m_hMutex ? "m_hMutex" : !m_bInit ? "m_bInit" : nullptr;
+  if (missing) LMSG_REPORT(missing);
+  return !missing;
 }
 
 // Called with the mutex held on an existing region.
@@ -432,18 +440,7 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     LMSG_REPORT("hDataGroup.GetSize()");
     return 0;
   }
-  if (!m_pShareMem) {
-    LMSG_REPORT("m_pShareMem");
-    return 0;
-  }
-  if (!m_hMutex) {
-    LMSG_REPORT("m_hMutex");
-    return 0;
-  }
-  if (!m_bInit) {
-    LMSG_REPORT("m_bInit");
-    return 0;
-  }
+  if (!Attached()) return 0;
   const Encoded e = Encode(group);
   if (e.bytes.size() > kSlotData) {
     LMSG_REPORT("nArchiveSize <= 131064");
@@ -507,18 +504,7 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
 }
 
 int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {
-  if (!m_pShareMem) {
-    LMSG_REPORT("m_pShareMem");
-    return 0;
-  }
-  if (!m_hMutex) {
-    LMSG_REPORT("m_hMutex");
-    return 0;
-  }
-  if (!m_bInit) {
-    LMSG_REPORT("m_bInit");
-    return 0;
-  }
+  if (!Attached()) return 0;
   if (!m_subscribed.empty()) {
     std::lock_guard<std::mutex> g(m_cacheLock);
     group = m_cache;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "VxGUI/WindowBridge.h"
+#include "WattloreTesting/QtTestSupport.h"
 
 namespace {
 
@@ -18,16 +18,8 @@ using namespace std::chrono_literals;
 
 constexpr UINT WM_PING = WM_USER + 1;
 
-// Runs Qt's event loop (never the platform layer's) until `cond` holds.
-bool SpinUntil(const std::function<bool()>& cond, int timeoutMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
+// Qt's event loop runs, never the platform layer's.
+using wtest::SpinUntil;
 
 struct Received {
   UINT msg;

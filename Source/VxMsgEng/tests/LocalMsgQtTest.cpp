@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 #include <atomic>
@@ -7,6 +6,7 @@
 
 #include "LMsgTestSupport.h"
 #include "VxGUI/WindowBridge.h"
+#include "WattloreTesting/QtTestSupport.h"
 
 namespace {
 
@@ -30,15 +30,8 @@ class QtApp {
   std::unique_ptr<QApplication> app_;
 };
 
-bool SpinUntil(const std::function<bool()>& cond) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
+// Qt's event loop runs, never the platform layer's.
+using wtest::SpinUntil;
 
 // What the widget saw, read while the group pointer was valid.
 struct Seen {
