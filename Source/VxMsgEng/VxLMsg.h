@@ -34,9 +34,10 @@ class CVxLMsg {
  public:
   CVxLMsg();
   // Stops the engine thread. While it waits, the calling thread keeps handling its
-  // messages, so a window message the engine is sending to it can complete. A derived
-  // class whose OnReceive uses its own members must not let them go first: the engine
-  // runs until this destructor.
+  // messages, so a window message the engine is sending to it can complete. The engine
+  // thread runs until here, after a derived class's members are gone: what a derived
+  // OnReceive touches must outlive it (a base listed before CVxLMsg, or an object the
+  // engine only points to).
   virtual ~CVxLMsg();
   CVxLMsg(const CVxLMsg&) = delete;
   CVxLMsg& operator=(const CVxLMsg&) = delete;
