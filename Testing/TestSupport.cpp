@@ -1,6 +1,7 @@
 #include "WattloreTesting/TestSupport.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,21 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+int ForkWithoutAccess(const std::string& path, const std::function<int()>& body) {
+  bool root = geteuid() == 0;
+  if (chmod(path.c_str(), root ? 0600 : 0) != 0) return -1;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (root && chmod(folder.c_str(), 0777) != 0) return -1;
+  pid_t pid = ForkChild([&] {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 98;
+    return body();
+  });
+  int rc = WaitChild(pid);
+  chmod(path.c_str(), 0660);
+  if (root) chmod(folder.c_str(), 0700);
+  return rc;
 }
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {

@@ -38,6 +38,10 @@ class ProgramFolderTest : public ::testing::Test {
 
 // Runs `body` in a forked child; its return value is the exit code.
 pid_t ForkChild(const std::function<int()>& body);
+// Makes `path` unreadable for the body of ForkWithoutAccess: mode 0600 for root, whose
+// child then drops to an unprivileged user, mode 0 otherwise; the folder around it is
+// opened to that user. Returns the body's exit code as WaitChild does.
+int ForkWithoutAccess(const std::string& path, const std::function<int()>& body);
 // Waits for the child; its exit code, or 128 + signal, or -1 after `timeout`.
 int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
