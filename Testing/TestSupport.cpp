@@ -85,18 +85,19 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
-int ForkWithoutAccess(const std::string& path, const std::function<int()>& body) {
+int ForkWithAccess(const std::string& path, bool canRead, bool canWriteFolder, const std::function<int()>& body) {
   bool root = geteuid() == 0;
-  if (chmod(path.c_str(), root ? 0600 : 0) != 0) return -1;
   std::string folder = std::filesystem::path(path).parent_path().string();
-  if (root && chmod(folder.c_str(), 0777) != 0) return -1;
+  mode_t file = root ? (canRead ? 0644 : 0600) : (canRead ? 0444 : 0);
+  mode_t dir = root ? (canWriteFolder ? 0777 : 0755) : (canWriteFolder ? 0700 : 0500);
+  if (chmod(path.c_str(), file) != 0 || chmod(folder.c_str(), dir) != 0) return -1;
   pid_t pid = ForkChild([&] {
     if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 98;
     return body();
   });
   int rc = WaitChild(pid);
   chmod(path.c_str(), 0660);
-  if (root) chmod(folder.c_str(), 0700);
+  chmod(folder.c_str(), 0700);
   return rc;
 }
 

@@ -41,7 +41,7 @@ TEST_F(ProfileRead, StringCases) {
       {"Database", "DB_NAME", "", 64, "wattlore"},
       {"DATABASE", "db_name", "", 64, "wattlore"},  // case-insensitive
       {"other", "DB_NAME", "", 64, "other"},
-      {"Database", "Quoted", "", 64, "  padded  "},  // quotes removed, inner blanks kept
+      {"Database", "Quoted", "", 64, "  padded  "},      // quotes removed, inner blanks kept
       {"Database", "Url", "", 64, "http://x/?a=1&b=2"},  // '=' inside the value
       {"Database", "Spaces", "", 64, "a b  c"},
       {"Database", "Missing", "fallback  ", 64, "fallback"},  // default trimmed
@@ -154,7 +154,7 @@ TEST_F(ProgramFolderTest, Utf8CutNeverSplitsASequence) {
 TEST_F(ProgramFolderTest, WriteNeverReplacesAFileItCannotRead) {
   std::string f = folder_.File("locked.ini");
   folder_.WriteFile("locked.ini", "[S]\nKeep=1\n");
-  int rc = wtest::ForkWithoutAccess(f, [&] { return vxp::ini::WriteString(f, "S", "New", "2") ? 1 : 0; });
+  int rc = wtest::ForkWithAccess(f, false, true, [&] { return vxp::ini::WriteString(f, "S", "New", "2") ? 1 : 0; });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(folder_.ReadFile("locked.ini"), "[S]\nKeep=1\n");
 }

@@ -38,10 +38,10 @@ class ProgramFolderTest : public ::testing::Test {
 
 // Runs `body` in a forked child; its return value is the exit code.
 pid_t ForkChild(const std::function<int()>& body);
-// Makes `path` unreadable for the body of ForkWithoutAccess: mode 0600 for root, whose
-// child then drops to an unprivileged user, mode 0 otherwise; the folder around it is
-// opened to that user. Returns the body's exit code as WaitChild does.
-int ForkWithoutAccess(const std::string& path, const std::function<int()>& body);
+// Runs `body` in a child that may or may not read the file `path` and write in its
+// folder: root's child drops to an unprivileged user, anyone else's child is held off
+// by the modes. The modes are restored afterwards. Returns what WaitChild returns.
+int ForkWithAccess(const std::string& path, bool canRead, bool canWriteFolder, const std::function<int()>& body);
 // Waits for the child; its exit code, or 128 + signal, or -1 after `timeout`.
 int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
@@ -63,10 +63,10 @@ bool RunningInCI();
 }  // namespace wtest
 
 // Gets the test database or ends the test: a failure in CI, a skip elsewhere.
-#define WTEST_REQUIRE_DATABASE(var)                                                                \
-  auto var##_opt = ::wtest::FindTestDatabase();                                                    \
-  if (!var##_opt) {                                                                                \
-    if (::wtest::RunningInCI()) FAIL() << "test database missing: run scripts/test-db start";     \
-    GTEST_SKIP() << "no test database (WATTLORE_TEST_DB_* unset; run scripts/test-db start)";      \
-  }                                                                                                \
+#define WTEST_REQUIRE_DATABASE(var)                                                           \
+  auto var##_opt = ::wtest::FindTestDatabase();                                               \
+  if (!var##_opt) {                                                                           \
+    if (::wtest::RunningInCI()) FAIL() << "test database missing: run scripts/test-db start"; \
+    GTEST_SKIP() << "no test database (WATTLORE_TEST_DB_* unset; run scripts/test-db start)"; \
+  }                                                                                           \
   const ::wtest::TestDatabase& var = *var##_opt
