@@ -41,7 +41,7 @@ TEST_F(ProfileRead, StringCases) {
       {"Database", "DB_NAME", "", 64, "wattlore"},
       {"DATABASE", "db_name", "", 64, "wattlore"},  // case-insensitive
       {"other", "DB_NAME", "", 64, "other"},
-      {"Database", "Quoted", "", 64, "  padded  "},      // quotes removed, inner blanks kept
+      {"Database", "Quoted", "", 64, "  padded  "},  // quotes removed, inner blanks kept
       {"Database", "Url", "", 64, "http://x/?a=1&b=2"},  // '=' inside the value
       {"Database", "Spaces", "", 64, "a b  c"},
       {"Database", "Missing", "fallback  ", 64, "fallback"},  // default trimmed

@@ -63,10 +63,10 @@ bool RunningInCI();
 }  // namespace wtest
 
 // Gets the test database or ends the test: a failure in CI, a skip elsewhere.
-#define WTEST_REQUIRE_DATABASE(var)                                                           \
-  auto var##_opt = ::wtest::FindTestDatabase();                                               \
-  if (!var##_opt) {                                                                           \
-    if (::wtest::RunningInCI()) FAIL() << "test database missing: run scripts/test-db start"; \
-    GTEST_SKIP() << "no test database (WATTLORE_TEST_DB_* unset; run scripts/test-db start)"; \
-  }                                                                                           \
+#define WTEST_REQUIRE_DATABASE(var)                                                                \
+  auto var##_opt = ::wtest::FindTestDatabase();                                                    \
+  if (!var##_opt) {                                                                                \
+    if (::wtest::RunningInCI()) FAIL() << "test database missing: run scripts/test-db start";     \
+    GTEST_SKIP() << "no test database (WATTLORE_TEST_DB_* unset; run scripts/test-db start)";      \
+  }                                                                                                \
   const ::wtest::TestDatabase& var = *var##_opt
