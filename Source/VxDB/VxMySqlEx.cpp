@@ -108,16 +108,21 @@ void CVxMySqlEx::DropResult() {
   m_nPos = 0;
 }
 
-int CVxMySqlEx::Open(const char* lpSQLString, VxSqlLog log) {
-  DropResult();
+bool CVxMySqlEx::CanRun(const char* lpSQLString) {
   if (!lpSQLString) {
     VX_WATCH_ERROR(vxdb::kModule, "lpSQLString");
-    return 0;
+    return false;
   }
   if (!m_pConnection) {
     Log(WATCH_ERROR, "Quary before Must Connected,Now Connection is NULL\n");
-    return 0;
+    return false;
   }
+  return true;
+}
+
+int CVxMySqlEx::Open(const char* lpSQLString, VxSqlLog log) {
+  DropResult();
+  if (!CanRun(lpSQLString)) return 0;
   try {
     auto result = std::make_unique<mysqlpp::StoreQueryResult>();
     Failure failure;
@@ -166,14 +171,7 @@ std::optional<std::string_view> CVxMySqlEx::GetText(const char* lpFieldName) con
 }
 
 int CVxMySqlEx::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
-  if (!lpSQLString) {
-    VX_WATCH_ERROR(vxdb::kModule, "lpSQLString");
-    return 0;
-  }
-  if (!m_pConnection) {
-    Log(WATCH_ERROR, "Quary before Must Connected,Now Connection is NULL\n");
-    return 0;
-  }
+  if (!CanRun(lpSQLString)) return 0;
   unsigned long long id = 0, rows = 0;
   try {
     Failure failure;

@@ -39,6 +39,8 @@ class CVxMySqlEx {
     int errnum = 0;
     std::string text;
   };
+  // A text and a connection to run it on; logs what is missing.
+  bool CanRun(const char* lpSQLString);
   bool OpenConnection(std::string& error);
   void CloseConnection();
   // Runs the statement, keeping its rows in `rows` when given. A lost connection is

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,36 +11,21 @@
 #include "VxDB.h"
 #include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/WatchCapture.h"
 
 class DbTest : public wtest::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    vxapi::SetDebugOutputSink([this](std::string_view s) {
-      std::lock_guard<std::mutex> g(m_);
-      lines_.emplace_back(s);
-    });
-  }
-  void TearDown() override { vxapi::SetDebugOutputSink({}); }
-
   // Every line of the library from now on, information included.
   void WatchEverything() { folder_.WriteFile("VxDB_tests_VxDebug.ini", "[VxDB.dll]\nLEVEL=100\n"); }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> g(m_);
-    return lines_;
-  }
-  bool Logged(const std::string& part) {
-    for (const std::string& l : Lines())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  std::vector<std::string> Lines() { return watch_.Lines(); }
+  bool Logged(const std::string& part) { return watch_.Contains(part); }
 
   static bool ConnectTo(CVxDB& db, const wtest::TestDatabase& server, const std::string& name) {
     return db.Connect(name.c_str(), server.Server().c_str(), server.user.c_str(), server.password.c_str()) == 1;
   }
 
  private:
-  std::mutex m_;
-  std::vector<std::string> lines_;
+  wtest::WatchCapture watch_;
 };
 
 inline std::string DateText(const SYSTEMTIME& t) {

@@ -1,33 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <vector>
-
-#include "VxAPI.h"
 #include "VxSettings/DBSetting.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
 class DBSettingTest : public wtest::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    vxapi::SetDebugOutputSink([this](std::string_view s) {
-      std::lock_guard<std::mutex> g(m_);
-      lines_.emplace_back(s);
-    });
-  }
-  void TearDown() override { vxapi::SetDebugOutputSink({}); }
-  std::string AllLines() {
-    std::lock_guard<std::mutex> g(m_);
-    std::string all;
-    for (const std::string& l : lines_) all += l;
-    return all;
-  }
-
- private:
-  std::mutex m_;
-  std::vector<std::string> lines_;
+  wtest::WatchCapture watch_;
 };
 
 TEST_F(DBSettingTest, ReadsTheFourKeys) {
@@ -51,8 +32,8 @@ TEST_F(DBSettingTest, AProtectedPasswordIsRecognisedButNotYetRead) {
   std::string stored = "enc1:" + std::string(80, 'A');
   folder_.WriteFile("WattloreSE.ini", "[DATABASE]\nDB_PASS=" + stored + "\n");
   EXPECT_EQ(GetDBPass(), "");
-  EXPECT_NE(AllLines().find("stored protected (enc1:)"), std::string::npos);
-  EXPECT_EQ(AllLines().find(stored.substr(5)), std::string::npos);
+  EXPECT_TRUE(watch_.Contains("stored protected (enc1:)"));
+  EXPECT_FALSE(watch_.Contains(stored.substr(5)));
 }
 
 }  // namespace
