@@ -19,3 +19,58 @@ function(wattlore_test name)
     ENVIRONMENT "WATTLORE_TEST_BIN=${CMAKE_BINARY_DIR}/bin"
     ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
+
+# Every program and library carries a version record in the ELF section
+# ".wattlore_version" (read by CVxFileVersion): "WLVER1", then key=value texts.
+# A target may set WATTLORE_FILE_VERSION / WATTLORE_PRODUCT_NAME to differ.
+set(WATTLORE_COPYRIGHT "Copyright (C) 2004-2026 Orvane")
+function(wattlore_add_version_record target)
+  get_target_property(_type ${target} TYPE)
+  if(NOT _type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    return()
+  endif()
+  get_target_property(_imported ${target} IMPORTED)
+  if(_imported)
+    return()
+  endif()
+  get_target_property(_file_version ${target} WATTLORE_FILE_VERSION)
+  if(NOT _file_version)
+    set(_file_version "${PROJECT_VERSION}.0")
+  endif()
+  get_target_property(_product ${target} WATTLORE_PRODUCT_NAME)
+  if(NOT _product)
+    set(_product "Wattlore")
+  endif()
+  set(_file ${CMAKE_BINARY_DIR}/version/${target}_version.c)
+  file(CONFIGURE OUTPUT ${_file} CONTENT
+"/* Generated: the version record of ${target}. */
+__attribute__((used, section(\".wattlore_version\"), aligned(1)))
+static const char wattlore_version_record[] =
+    \"WLVER1\\0ProductName=${_product}\\0LegalCopyright=${WATTLORE_COPYRIGHT}\\0\"
+    \"FileVersion=${_file_version}\\0ProductVersion=${PROJECT_VERSION}.0\\0\";
+")
+  target_sources(${target} PRIVATE ${_file})
+endfunction()
+
+function(wattlore_add_version_records dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t IN LISTS _targets)
+    wattlore_add_version_record(${_t})
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d IN LISTS _subdirs)
+    wattlore_add_version_records(${_d})
+  endforeach()
+endfunction()
+
+# wattlore_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program; its sources
+# live in bench/. Components call it from their own CMakeLists.txt.
+function(wattlore_bench name)
+  if(NOT WATTLORE_BUILD_BENCH OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM B_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/bench/)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

@@ -4,7 +4,13 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
 #include "VxAPI.h"
+#include "VxPlatform/NamedObject.h"
 #include "WattloreTesting/TestSupport.h"
 
 namespace {
@@ -211,6 +217,40 @@ TEST_F(WatchTest, FiftyFirstModuleIsReadEveryTime) {
   ASSERT_EQ(wtest::WaitChild(child), 0);
   EXPECT_EQ(LogLines("m50.log"), std::vector<std::string>{"first"});
   EXPECT_EQ(LogLines("m50b.log"), std::vector<std::string>{"second"});
+}
+
+}  // namespace
+
+namespace {
+
+// A cache planted by another user must not steer this program's logging.
+TEST_F(WatchTest, CacheOwnedBySomeoneElseIsIgnored) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant an object owned by another user";
+  folder_.WriteFile(ini(), "[Cfg]\nLEVEL=100\nFILE_NAME=real.log\n");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t planter = wtest::ForkChild([&] {
+    auto obj = vxp::NamedObject::Create("VxDebug_VxAPI_tests", 12800, 0600);
+    if (!obj) return 2;
+    char* e = static_cast<char*>(obj->Data());
+    int32_t level = 100;
+    memcpy(e, &level, 4);
+    strcpy(e + 4, "planted.log");
+    strcpy(e + 204, "Cfg");
+    if (chown(obj->Path().c_str(), 65534, 65534) != 0) return 3;
+    char c = 1;
+    (void)!write(ready[1], &c, 1);
+    pause();
+    return 0;
+  });
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  InitWatch("Cfg", 100);
+  Watch("message\n");
+  kill(planter, SIGKILL);
+  wtest::WaitChild(planter);
+  EXPECT_EQ(LogLines("real.log"), std::vector<std::string>{"message"});
+  EXPECT_EQ(access(folder_.File("planted.log").c_str(), F_OK), -1);
 }
 
 }  // namespace

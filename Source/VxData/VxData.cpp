@@ -1,0 +1,926 @@
+#include "VxData.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "VxAPI.h"
+#include "VxPlatform/ProgramFolder.h"
+
+namespace {
+
+constexpr const char* kModule = "VxData.dll";
+constexpr WORD kMaxText = 65534;  // characters of a text; its length counts the NUL too
+constexpr int kFlatExtra = 11;    // head mark, id, type, length, end mark
+constexpr size_t kMinArchiveItem = 7;
+constexpr int kShownItems = 30;
+
+#define VXDATA_REPORT(text) VX_WATCH_ERROR(kModule, text)
+
+void WatchLine(int level, const char* text) {
+  InitWatch(kModule, level);
+  Watch("%s", text);
+}
+
+// Value bytes of a scalar type in the archive form; 0 for the others.
+size_t ArchiveValueSize(BYTE type) {
+  switch (type) {
+    case RD_char:
+    case RD_BYTE:
+      return 1;
+    case RD_short:
+    case RD_WORD:
+      return 2;
+    case RD_int:
+    case RD_UINT:
+    case RD_long:
+    case RD_DWORD:
+    case RD_float:
+      return 4;
+    case RD_double:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+bool IsValidType(BYTE type) {
+  return (type >= RD_char && type <= RD_float) || (type >= RD_double && type <= RD_UNKNOWN);
+}
+
+// Truncation toward zero that stays defined for every double.
+int64_t Truncate(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9223372036854775807.0) return INT64_MAX;
+  if (v <= -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
+float ToFloat(double v) {
+  if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return v > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(v);
+}
+
+void PutU16(BYTE* p, WORD v) { std::memcpy(p, &v, sizeof v); }
+void PutU32(BYTE* p, UINT v) { std::memcpy(p, &v, sizeof v); }
+WORD GetU16(const BYTE* p) {
+  WORD v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+UINT GetU32(const BYTE* p) {
+  UINT v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  va_start(ap, format);
+  std::vsnprintf(out.data(), out.size(), format, ap);
+  va_end(ap);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+// Copies `text` into the caller's buffer of `size` bytes, cut without splitting a
+// UTF-8 sequence; the length written.
+int CopyOut(const std::string& text, char* out, int size) {
+  std::string_view cut = vxp::Utf8Prefix(text, static_cast<size_t>(size) - 1);
+  std::memcpy(out, cut.data(), cut.size());
+  out[cut.size()] = 0;
+  return static_cast<int>(cut.size());
+}
+
+void TraceText(const std::string& text) {
+  std::string_view cut = vxp::Utf8Prefix(vxp::Utf8Prefix(text, VXDATA_TEXT_BUFFER - 1), VXDATA_TRACE_CUT);
+  std::string line(cut);
+  InitWatch(kModule, WATCH_INFO);
+  Watch("%s\n", line.c_str());
+}
+
+const CVxkData& EmptyItem() {
+  static const CVxkData empty;
+  return empty;
+}
+
+// A numeric value as the conversion table reads it.
+struct Numeric {
+  bool ok = false;
+  bool real = false;
+  int64_t i = 0;
+  double d = 0;
+};
+
+template <typename T>
+T Load(const BYTE* raw) {
+  T v;
+  std::memcpy(&v, raw, sizeof v);
+  return v;
+}
+
+// The item's value as the conversion table reads it; text, buffer and invalid types
+// report, the empty item does not.
+Numeric ReadNumeric(BYTE type, const BYTE* raw) {
+  Numeric n;
+  n.ok = true;
+  switch (type) {
+    case RD_char:
+      n.i = Load<char>(raw);
+      break;
+    case RD_BYTE:
+      n.i = Load<BYTE>(raw);
+      break;
+    case RD_short:
+      n.i = Load<short>(raw);
+      break;
+    case RD_WORD:
+      n.i = Load<WORD>(raw);
+      break;
+    case RD_int:
+    case RD_long:
+      n.i = Load<int32_t>(raw);
+      break;
+    case RD_UINT:
+    case RD_DWORD:
+      n.i = Load<uint32_t>(raw);
+      break;
+    case RD_float:
+      n.real = true;
+      n.d = Load<float>(raw);
+      break;
+    case RD_double:
+      n.real = true;
+      n.d = Load<double>(raw);
+      break;
+    case RD_UNKNOWN:
+      n.ok = false;
+      break;
+    default:
+      n.ok = false;
+      VXDATA_REPORT("NULL");
+      break;
+  }
+  return n;
+}
+
+template <typename T>
+T ConvertTo(const Numeric& n) {
+  if (!n.ok) return 0;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!n.real) return static_cast<T>(n.i);
+    if constexpr (std::is_same_v<T, float>) return ToFloat(n.d);
+    return static_cast<T>(n.d);
+  } else {
+    // Integers keep their low bits, as the narrower types of the table do.
+    int64_t v = n.real ? Truncate(n.d) : n.i;
+    return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<uint64_t>(v)));
+  }
+}
+
+}  // namespace
+
+std::string VxFormatDataID(UINT id) {
+  return Printf("ID=[%03X-%X-%04X(%05d)]", VxDataDevice(id), VxDataKind(id), VxDataCode(id),
+                static_cast<int>(VxDataCode(id)));
+}
+
+// ---------------------------------------------------------------------------------
+// CVxkData
+
+CVxkData::CVxkData() : m_nID(0), m_byType(RD_UNKNOWN), m_wLength(8) { std::memset(&m_hData, 0, sizeof m_hData); }
+
+#define VXDATA_SCALAR_CTOR(CType, Setter)                 \
+  CVxkData::CVxkData(CType value, UINT id) : CVxkData() { \
+    m_nID = id;                                           \
+    Setter(value);                                        \
+  }
+VXDATA_SCALAR_CTOR(char, Set_char)
+VXDATA_SCALAR_CTOR(unsigned char, Set_BYTE)
+VXDATA_SCALAR_CTOR(short, Set_short)
+VXDATA_SCALAR_CTOR(unsigned short, Set_WORD)
+VXDATA_SCALAR_CTOR(int, Set_int)
+VXDATA_SCALAR_CTOR(unsigned int, Set_UINT)
+VXDATA_SCALAR_CTOR(long, Set_long)
+VXDATA_SCALAR_CTOR(float, Set_float)
+VXDATA_SCALAR_CTOR(double, Set_double)
+#undef VXDATA_SCALAR_CTOR
+
+CVxkData::CVxkData(unsigned long value, UINT id) : CVxkData() {
+  m_nID = id;
+  Set_DWORD(static_cast<DWORD>(value));
+}
+
+CVxkData::CVxkData(const char* text, UINT id) : CVxkData() {
+  m_nID = id;
+  Set_string(text);
+}
+
+CVxkData::CVxkData(const BYTE* bytes, WORD length, UINT id) : CVxkData() {
+  m_nID = id;
+  Set_Buffer(bytes, length);
+}
+
+CVxkData::CVxkData(const CVxkData& item) : CVxkData() {
+  if (item.m_byType == RD_UNKNOWN) VXDATA_REPORT("item.GetType()!=RD_UNKNOWN");
+  m_nID = item.m_nID;
+  if (item.m_byType == RD_string) {
+    Set_string(item.m_hData.sData);
+  } else if (item.m_byType == RD_Buffer) {
+    if (item.m_wLength == 0) VXDATA_REPORT("(nLen > 0) && (nLen == m_wLength)");
+    Set_Buffer(item.m_hData.pData, item.m_wLength);
+  } else {
+    m_byType = item.m_byType;
+    m_wLength = item.m_wLength;
+    m_hData = item.m_hData;
+  }
+}
+
+CVxkData& CVxkData::operator=(const CVxkData& item) {
+  if (this == &item) return *this;
+  if (item.m_byType == RD_string) {
+    m_nID = item.m_nID;
+    Set_string(item.m_hData.sData);
+  } else if (item.m_byType == RD_Buffer) {
+    if (item.m_wLength == 0) {
+      VXDATA_REPORT("nLength > 0");
+      return *this;
+    }
+    m_nID = item.m_nID;
+    Set_Buffer(item.m_hData.pData, item.m_wLength);
+  } else {
+    FreeOwned();
+    m_nID = item.m_nID;
+    m_byType = item.m_byType;
+    m_wLength = item.m_wLength;
+    m_hData = item.m_hData;
+  }
+  return *this;
+}
+
+CVxkData::~CVxkData() { FreeOwned(); }
+
+void CVxkData::FreeOwned() {
+  if (m_byType == RD_string) delete[] m_hData.sData;
+  if (m_byType == RD_Buffer) delete[] m_hData.pData;
+  if (m_byType == RD_string || m_byType == RD_Buffer) {
+    std::memset(&m_hData, 0, sizeof m_hData);
+    m_byType = RD_UNKNOWN;
+    m_wLength = 8;
+  }
+}
+
+void CVxkData::SetScalar(BYTE type, WORD length, const void* value) {
+  FreeOwned();
+  std::memset(&m_hData, 0, sizeof m_hData);
+  std::memcpy(m_hData.raw, value, ArchiveValueSize(type));
+  m_byType = type;
+  m_wLength = length;
+}
+
+void CVxkData::Set_char(char value) { SetScalar(RD_char, 1, &value); }
+void CVxkData::Set_BYTE(BYTE value) { SetScalar(RD_BYTE, 1, &value); }
+void CVxkData::Set_short(short value) { SetScalar(RD_short, 2, &value); }
+void CVxkData::Set_WORD(WORD value) { SetScalar(RD_WORD, 2, &value); }
+void CVxkData::Set_int(int value) { SetScalar(RD_int, 4, &value); }
+void CVxkData::Set_UINT(UINT value) { SetScalar(RD_UINT, 4, &value); }
+void CVxkData::Set_long(long value) {
+  auto v = static_cast<int32_t>(static_cast<uint32_t>(value));
+  SetScalar(RD_long, 4, &v);
+}
+void CVxkData::Set_DWORD(DWORD value) { SetScalar(RD_DWORD, 4, &value); }
+void CVxkData::Set_float(float value) { SetScalar(RD_float, 4, &value); }
+void CVxkData::Set_double(double value) { SetScalar(RD_double, 8, &value); }
+
+int CVxkData::Set_string(const char* text) {
+  if (!text) {
+    VXDATA_REPORT("NULL");
+    return 0;
+  }
+  std::string_view cut = vxp::Utf8Prefix(std::string_view(text, strnlen(text, kMaxText + 1)), kMaxText);
+  // The copy is made before the old one is freed: `text` may be this item's own.
+  char* copy = new (std::nothrow) char[cut.size() + 1];
+  if (!copy) {
+    VXDATA_REPORT("m_hData.sData");
+    return 0;
+  }
+  std::memcpy(copy, cut.data(), cut.size());
+  copy[cut.size()] = 0;
+  FreeOwned();
+  std::memset(&m_hData, 0, sizeof m_hData);
+  m_hData.sData = copy;
+  m_byType = RD_string;
+  m_wLength = static_cast<WORD>(cut.size() + 1);
+  return m_wLength;
+}
+
+int CVxkData::Set_Buffer(const BYTE* bytes, WORD length) {
+  if (!bytes && length > 0) {
+    VXDATA_REPORT("NULL");
+    return 0;
+  }
+  BYTE* copy = nullptr;
+  if (length > 0) {
+    copy = new (std::nothrow) BYTE[length];
+    if (!copy) {
+      VXDATA_REPORT("m_hData.pData");
+      return 0;
+    }
+    std::memcpy(copy, bytes, length);
+  }
+  FreeOwned();
+  std::memset(&m_hData, 0, sizeof m_hData);
+  m_hData.pData = copy;
+  m_byType = RD_Buffer;
+  m_wLength = length;
+  return m_wLength;
+}
+
+#define VXDATA_ASSIGN(CType, Setter)           \
+  CVxkData& CVxkData::operator=(CType value) { \
+    Setter(value);                             \
+    return *this;                              \
+  }
+VXDATA_ASSIGN(char, Set_char)
+VXDATA_ASSIGN(unsigned char, Set_BYTE)
+VXDATA_ASSIGN(short, Set_short)
+VXDATA_ASSIGN(unsigned short, Set_WORD)
+VXDATA_ASSIGN(int, Set_int)
+VXDATA_ASSIGN(unsigned int, Set_UINT)
+VXDATA_ASSIGN(long, Set_long)
+VXDATA_ASSIGN(float, Set_float)
+VXDATA_ASSIGN(double, Set_double)
+VXDATA_ASSIGN(const char*, Set_string)
+#undef VXDATA_ASSIGN
+
+CVxkData& CVxkData::operator=(unsigned long value) {
+  Set_DWORD(static_cast<DWORD>(value));
+  return *this;
+}
+
+int CVxkData::IsEmpty() const { return (m_byType == 0 || m_byType > RD_Buffer) ? 1 : 0; }
+
+#define VXDATA_GETTER(Name, CType, As) \
+  CType CVxkData::Name() const { return ConvertTo<As>(ReadNumeric(m_byType, m_hData.raw)); }
+VXDATA_GETTER(Get_char, char, char)
+VXDATA_GETTER(Get_BYTE, BYTE, BYTE)
+VXDATA_GETTER(Get_short, short, short)
+VXDATA_GETTER(Get_WORD, WORD, WORD)
+VXDATA_GETTER(Get_int, int, int)
+VXDATA_GETTER(Get_UINT, UINT, UINT)
+VXDATA_GETTER(Get_long, long, int32_t)  // the 32-bit value, sign-extended
+VXDATA_GETTER(Get_DWORD, DWORD, DWORD)
+VXDATA_GETTER(Get_float, float, float)
+VXDATA_GETTER(Get_double, double, double)
+#undef VXDATA_GETTER
+
+const char* CVxkData::Get_string() const {
+  if (m_byType == RD_string) return m_hData.sData;
+  if (m_byType == RD_Buffer) return reinterpret_cast<const char*>(m_hData.pData);
+  VXDATA_REPORT("NULL");
+  return nullptr;
+}
+
+int CVxkData::Get_string(char* text, WORD size) const {
+  if (!text || size < m_wLength || m_byType != RD_string) {
+    VXDATA_REPORT("NULL");
+    return -1;
+  }
+  if (m_wLength != strnlen(m_hData.sData, m_wLength) + 1) {
+    VXDATA_REPORT("m_wLength == strlen(m_hData.sData)+1");
+    return -1;
+  }
+  std::memcpy(text, m_hData.sData, m_wLength);
+  return m_wLength;
+}
+
+int CVxkData::Get_Buffer(BYTE* buf, WORD size) const {
+  if (!buf || size < m_wLength || m_byType != RD_Buffer) {
+    VXDATA_REPORT("(NULL != pBuf) && (wLength >= m_wLength) && (RD_Buffer == m_byType)");
+    return -1;
+  }
+  if (m_wLength) std::memcpy(buf, m_hData.pData, m_wLength);
+  return m_wLength;
+}
+
+int CVxkData::operator==(const CVxkData& other) const {
+  switch (m_byType) {
+    case RD_char:
+      return Get_char() == other.Get_char();
+    case RD_BYTE:
+      return Get_BYTE() == other.Get_BYTE();
+    case RD_short:
+      return Get_short() == other.Get_short();
+    case RD_WORD:
+      return Get_WORD() == other.Get_WORD();
+    case RD_int:
+      return Get_int() == other.Get_int();
+    case RD_UINT:
+      return Get_UINT() == other.Get_UINT();
+    case RD_long:
+      return Get_long() == other.Get_long();
+    case RD_DWORD:
+      return Get_DWORD() == other.Get_DWORD();
+    case RD_float:
+      return Get_float() == other.Get_float();
+    case RD_double:
+      return Get_double() == other.Get_double();
+    default:
+      return 0;
+  }
+}
+
+// --- archive form
+
+void CVxkData::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << m_nID << m_byType << m_wLength;
+    if (size_t n = ArchiveValueSize(m_byType)) {
+      ar.Write(m_hData.raw, n);
+    } else if (m_byType == RD_string || m_byType == RD_Buffer) {
+      if (m_wLength == 0) {
+        VXDATA_REPORT("m_wLength > 0");
+      } else if (m_byType == RD_string) {
+        ar.Write(m_hData.sData, m_wLength - 1u);
+      } else {
+        ar.Write(m_hData.pData, m_wLength);
+      }
+    } else if (m_byType != RD_UNKNOWN) {
+      VXDATA_REPORT("NULL");
+    }
+    return;
+  }
+
+  // Loading: the whole item is read before anything of it is replaced.
+  BYTE head[kMinArchiveItem];
+  if (!ar.Read(head, sizeof head)) return;
+  UINT id = GetU32(head);
+  BYTE type = head[4];
+  WORD length = GetU16(head + 5);
+  if (size_t n = ArchiveValueSize(type)) {
+    BYTE value[8] = {};
+    if (!ar.Read(value, n)) return;
+    FreeOwned();
+    m_nID = id;
+    m_byType = type;
+    m_wLength = length;
+    std::memcpy(m_hData.raw, value, sizeof value);
+  } else if (type == RD_string) {
+    if (length == 0) {  // no text has length 0; the stream is corrupt
+      ar.SetFailed();
+      return;
+    }
+    std::string text(length - 1u, '\0');
+    if (!ar.Read(text.data(), text.size())) return;
+    m_nID = id;
+    Set_string(text.c_str());
+  } else if (type == RD_Buffer) {
+    std::vector<BYTE> bytes(length);
+    if (!ar.Read(bytes.data(), bytes.size())) return;
+    m_nID = id;
+    Set_Buffer(bytes.data(), length);
+  } else {
+    if (type != RD_UNKNOWN) VXDATA_REPORT("NULL");
+    FreeOwned();
+    std::memset(&m_hData, 0, sizeof m_hData);
+    m_nID = id;
+    m_byType = type;
+    m_wLength = length;
+  }
+}
+
+CArchive& CVxkData::operator<<(CArchive& ar) {
+  Serialize(ar);
+  return ar;
+}
+
+CArchive& CVxkData::operator>>(CArchive& ar) {
+  Serialize(ar);
+  return ar;
+}
+
+// --- text
+
+std::string CVxkData::FormatLine() const {
+  const int id = static_cast<int>(m_nID);
+  const int len = m_wLength;
+  switch (m_byType) {
+    case RD_char:
+      return Printf("ID=[%d],type=[RD_char],value=[%d],length=[%d]", id, m_hData.cData, len);
+    case RD_BYTE:
+      return Printf("ID=[%d],type=[RD_BYTE],value=[%u],length=[%d]", id, m_hData.byData, len);
+    case RD_short:
+      return Printf("ID=[%d],type=[RD_short],value=[%d],length=[%d]", id, m_hData.shData, len);
+    case RD_WORD:
+      return Printf("ID=[%d],type=[RD_WORD],value=[%u],length=[%d]", id, m_hData.wData, len);
+    case RD_int:
+      return Printf("ID=[%d],type=[RD_int],value=[%d],length=[%d]", id, m_hData.nData, len);
+    case RD_UINT:
+      return Printf("ID=[%d],type=[RD_UINT],value=[%u],length=[%d]", id, m_hData.uData, len);
+    case RD_long:
+      return Printf("ID=[%d],type=[RD_long],value=[%ld],length=[%d]", id, static_cast<long>(m_hData.lData), len);
+    case RD_DWORD:
+      // Printed as a 32-bit long, as the line always did.
+      return Printf("ID=[%d],type=[RD_DWORD],value=[%ld],length=[%d]", id,
+                    static_cast<long>(static_cast<int32_t>(m_hData.dwData)), len);
+    case RD_float:
+      return Printf("ID=[%d],type=[RD_float],value=[%.4f],length=[%d]", id, static_cast<double>(m_hData.fData), len);
+    case RD_double:
+      return Printf("ID=[%d],type=[RD_double],value=[%.4f],length=[%d]", id, m_hData.dbData, len);
+    case RD_string: {
+      std::string out = Printf("ID=[%d],type=[RD_string],value=[", id);
+      out += m_hData.sData ? m_hData.sData : "";
+      out += Printf("],length=[%d]", len);
+      return out;
+    }
+    case RD_Buffer: {
+      std::string out = Printf("ID=[%d],type=[RD_Buffer],length=[%d],buf=[", id, len);
+      for (int i = 0; i < len && i < 20; ++i) out += Printf("%02x ", m_hData.pData[i]);
+      if (len > 20) out += "...";
+      out += "]";
+      return out;
+    }
+    case RD_UNKNOWN:
+      return "not init data ";
+    default:
+      VXDATA_REPORT("NULL");
+      return "invalid data type";
+  }
+}
+
+int CVxkData::Format(char* text) const {
+  if (!text) {
+    VXDATA_REPORT("szText");
+    return -1;
+  }
+  std::string line = FormatLine();
+  std::memcpy(text, line.c_str(), line.size() + 1);
+  return static_cast<int>(line.size());
+}
+
+int CVxkData::Format(char* text, int size) const {
+  if (!text || size <= 0) {
+    VXDATA_REPORT("szText");
+    return -1;
+  }
+  return CopyOut(FormatLine(), text, size);
+}
+
+void CVxkData::Trace() const { TraceText(FormatLine()); }
+
+// --- flat form
+
+int CVxkData::GetSerializeData(BYTE* out, int size) const {
+  const int need = m_wLength + kFlatExtra;
+  if (!out || size < need) {
+    InitWatch(kModule, WATCH_ERROR);
+    Watch("GetSerializeData 提供的缓冲区不足与存放数据,传入： %d实际需求：%d", out ? size : 0, need);
+    return 0;
+  }
+  out[0] = 0xAA;
+  out[1] = 0x55;
+  PutU32(out + 2, m_nID);
+  out[6] = m_byType;
+  PutU16(out + 7, m_wLength);
+  BYTE* value = out + 9;
+  const BYTE* owned = m_byType == RD_string   ? reinterpret_cast<const BYTE*>(m_hData.sData)
+                      : m_byType == RD_Buffer ? m_hData.pData
+                                              : nullptr;
+  if (owned) {
+    std::memcpy(value, owned, m_wLength);
+  } else if (m_byType == RD_string || m_byType == RD_Buffer) {
+    std::memset(value, 0, m_wLength);
+  } else {
+    // A scalar never holds more than its 8 inline bytes; a longer stated length is
+    // padded rather than read past the value.
+    size_t inl = m_wLength < 8 ? m_wLength : 8;
+    std::memcpy(value, m_hData.raw, inl);
+    std::memset(value + inl, 0, m_wLength - inl);
+  }
+  value[m_wLength] = 0x55;
+  value[m_wLength + 1] = 0xAA;
+  return need;
+}
+
+int CVxkData::SetSerializeData(const BYTE* in, int size) {
+  if (!in || size < 2 || in[0] != 0xAA || in[1] != 0x55) {
+    WatchLine(WATCH_ERROR, "VXDATA 接收的序列化数据 头无效 ....\n");
+    return 0;
+  }
+  if (size < 9 || size < GetU16(in + 7) + kFlatExtra) {
+    WatchLine(WATCH_ERROR, "VXDATA 接收的序列化数据 长度不足 ....\n");
+    return 2;
+  }
+  const WORD length = GetU16(in + 7);
+  if (in[9 + length] != 0x55 || in[10 + length] != 0xAA) {
+    WatchLine(WATCH_ERROR, "VXDATA 接收的序列化数据 结束标志不正确 ....\n");
+    return 2;
+  }
+  const UINT id = GetU32(in + 2);
+  const BYTE type = in[6];
+  const BYTE* value = in + 9;
+  if (type == RD_string) {
+    std::string text(reinterpret_cast<const char*>(value), strnlen(reinterpret_cast<const char*>(value), length));
+    m_nID = id;
+    Set_string(text.c_str());
+  } else if (type == RD_Buffer) {
+    m_nID = id;
+    Set_Buffer(value, length);
+  } else if (!IsValidType(type)) {
+    VXDATA_REPORT("NULL");
+    return 2;
+  } else if (length > 8) {
+    WatchLine(WATCH_ERROR, "VXDATA 接收的错误数据 数据长度不正确 ....\n");
+    return 2;
+  } else {
+    FreeOwned();
+    std::memset(&m_hData, 0, sizeof m_hData);
+    std::memcpy(m_hData.raw, value, length);
+    m_nID = id;
+    m_byType = type;
+    m_wLength = length;
+  }
+  return length + kFlatExtra;
+}
+
+// ---------------------------------------------------------------------------------
+// CVxkDataGroup
+
+CVxkDataGroup::CVxkDataGroup() = default;
+
+CVxkDataGroup::CVxkDataGroup(const CVxkDataGroup& group) {
+  m_items.reserve(group.m_items.size());
+  m_index.reserve(group.m_items.size());
+  for (const auto& item : group.m_items) Add(*item);
+}
+
+CVxkDataGroup& CVxkDataGroup::operator=(const CVxkDataGroup& group) {
+  if (this == &group) return *this;
+  RemoveAll();
+  m_items.reserve(group.m_items.size());
+  m_index.reserve(group.m_items.size());
+  for (const auto& item : group.m_items) Add(*item);
+  return *this;
+}
+
+CVxkDataGroup::~CVxkDataGroup() { RemoveAll(); }
+
+int CVxkDataGroup::Add(const CVxkData& item) {
+  auto it = m_index.find(item.m_nID);
+  if (it != m_index.end()) {
+    SetAt(it->second, item);
+  } else {
+    m_items.push_back(std::make_unique<CVxkData>(item));
+    m_index[item.m_nID] = GetSize() - 1;
+  }
+  return GetSize();
+}
+
+int CVxkDataGroup::Add(char value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(unsigned char value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(short value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(unsigned short value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(int value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(unsigned int value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(long value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(unsigned long value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(float value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(double value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(const char* text, UINT id) { return Add(CVxkData(text, id)); }
+int CVxkDataGroup::Add(const BYTE* bytes, WORD length, UINT id) { return Add(CVxkData(bytes, length, id)); }
+
+int CVxkDataGroup::Add_DWORD(DWORD value, UINT id) {
+  CVxkData item;
+  item.SetID(id);
+  item.Set_DWORD(value);
+  return Add(item);
+}
+
+int CVxkDataGroup::Add(const CVxkDataGroup& group) {
+  // By position, so that merging a group into itself is safe.
+  for (int i = 0, n = group.GetSize(); i < n; ++i) {
+    const CVxkData& item = *group.m_items[static_cast<size_t>(i)];
+    if (item.m_byType >= RD_char && item.m_byType <= RD_Buffer && item.m_nID != 0) Add(item);
+  }
+  return GetSize();
+}
+
+// One pass that ends as removing each matching item with RemoveAt would: removed ids
+// are absent and every later item's index names its new position.
+template <typename Pred>
+void CVxkDataGroup::RemoveWhere(Pred remove) {
+  size_t keep = 0, first = m_items.size();
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (remove(*m_items[i])) {
+      m_index.erase(m_items[i]->m_nID);
+      if (first == m_items.size()) first = i;
+      continue;
+    }
+    if (keep != i) m_items[keep] = std::move(m_items[i]);
+    ++keep;
+  }
+  m_items.resize(keep);
+  Reindex(static_cast<int>(first));
+}
+
+CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
+  if (this == &group) {
+    RemoveAll();
+    return *this;
+  }
+  // An id counts as in the other group when any of its items holds it, also an
+  // earlier duplicate that the index no longer names.
+  const bool indexComplete = group.m_index.size() == group.m_items.size();
+  auto holds = [&](UINT id) {
+    if (group.m_index.count(id)) return true;
+    if (indexComplete) return false;
+    for (const auto& item : group.m_items)
+      if (item->m_nID == id) return true;
+    return false;
+  };
+  RemoveWhere([&](const CVxkData& item) { return holds(item.m_nID); });
+  return *this;
+}
+
+CVxkData& CVxkDataGroup::operator[](UINT id) {
+  auto it = m_index.find(id);
+  if (it != m_index.end()) return *m_items[static_cast<size_t>(it->second)];
+  VXDATA_REPORT("NULL");
+  // A write through an earlier miss must not show in this one.
+  m_spare = CVxkData();
+  return m_spare;
+}
+
+const CVxkData& CVxkDataGroup::operator[](UINT id) const {
+  auto it = m_index.find(id);
+  if (it != m_index.end()) return *m_items[static_cast<size_t>(it->second)];
+  VXDATA_REPORT("NULL");
+  return EmptyItem();
+}
+
+const CVxkData& CVxkDataGroup::GetAt(int nIndex) const {
+  if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return EmptyItem();
+  return *m_items[static_cast<size_t>(nIndex)];
+}
+
+UINT CVxkDataGroup::GetID(int nIndex) const {
+  if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return 0xFFFFFFFFu;
+  return m_items[static_cast<size_t>(nIndex)]->m_nID;
+}
+
+void CVxkDataGroup::SetAt(int nIndex, const CVxkData& item) {
+  if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return;
+  CVxkData& target = *m_items[static_cast<size_t>(nIndex)];
+  const UINT old = target.m_nID;
+  target = item;
+  if (target.m_nID != old) {
+    // The earlier id no longer names this position.
+    auto it = m_index.find(old);
+    if (it != m_index.end() && it->second == nIndex) m_index.erase(it);
+  }
+  m_index[target.m_nID] = nIndex;
+}
+
+int CVxkDataGroup::GetIndex(UINT id) const {
+  auto it = m_index.find(id);
+  return it == m_index.end() ? -1 : it->second;
+}
+
+void CVxkDataGroup::Reindex(int from) {
+  for (size_t j = static_cast<size_t>(from); j < m_items.size(); ++j) m_index[m_items[j]->m_nID] = static_cast<int>(j);
+}
+
+int CVxkDataGroup::RemoveAt(int nIndex) {
+  if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return -1;
+  m_index.erase(m_items[static_cast<size_t>(nIndex)]->m_nID);
+  m_items.erase(m_items.begin() + nIndex);
+  Reindex(nIndex);
+  return GetSize();
+}
+
+int CVxkDataGroup::RemoveID(UINT id) {
+  auto it = m_index.find(id);
+  if (it == m_index.end()) {
+    VXDATA_REPORT("NULL");
+    return -1;
+  }
+  return RemoveAt(it->second);
+}
+
+int CVxkDataGroup::RemoveByType(BYTE type) {
+  RemoveWhere([type](const CVxkData& item) { return item.m_byType == type; });
+  return GetSize();
+}
+
+int CVxkDataGroup::RemoveAll() {
+  m_index.clear();
+  m_items.clear();
+  return 1;
+}
+
+void CVxkDataGroup::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<uint32_t>(m_items.size());
+    for (const auto& item : m_items) item->Serialize(ar);
+    return;
+  }
+  RemoveAll();
+  uint32_t count = 0;
+  if (!ar.Read(&count, sizeof count)) return;
+  // Every item takes at least its 7-byte head: a larger count cannot be sound.
+  if (count > ar.Remaining() / kMinArchiveItem) {
+    ar.SetFailed();
+    return;
+  }
+  m_items.reserve(count);
+  m_index.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto item = std::make_unique<CVxkData>();
+    item->Serialize(ar);
+    if (ar.IsFailed()) {
+      RemoveAll();
+      return;
+    }
+    // A repeated id keeps both items; the index names the later one.
+    m_index[item->m_nID] = GetSize();
+    m_items.push_back(std::move(item));
+  }
+}
+
+CArchive& CVxkDataGroup::operator<<(CArchive& ar) {
+  Serialize(ar);
+  return ar;
+}
+
+CArchive& CVxkDataGroup::operator>>(CArchive& ar) {
+  Serialize(ar);
+  return ar;
+}
+
+std::string CVxkDataGroup::FormatText(size_t limit) const {
+  const int n = GetSize();
+  std::string out =
+      n >= kShownItems ? Printf("nSize=[%d]，数据太多，只显示前30笔\r\n", n) : Printf("nSize=[%d]\r\n", n);
+  for (int i = 0; i < n && i < kShownItems && out.size() < limit; ++i) {
+    out += m_items[static_cast<size_t>(i)]->FormatLine();
+    out += "\r\n";
+  }
+  return out;
+}
+
+int CVxkDataGroup::Format(char* text) const {
+  if (!text) {
+    VXDATA_REPORT("szText");
+    return -1;
+  }
+  std::string all = FormatText(SIZE_MAX);
+  std::memcpy(text, all.c_str(), all.size() + 1);
+  return static_cast<int>(all.size());
+}
+
+int CVxkDataGroup::Format(char* text, int size) const {
+  if (!text || size <= 0) {
+    VXDATA_REPORT("szText");
+    return -1;
+  }
+  return CopyOut(FormatText(static_cast<size_t>(size)), text, size);
+}
+
+void CVxkDataGroup::Trace() const { TraceText(FormatText(VXDATA_TEXT_BUFFER)); }
+
+int CVxkDataGroup::GetSerializeData(BYTE* out, int size) const {
+  if (!out || size <= 0) {
+    if (!m_items.empty()) VXDATA_REPORT("NULL");
+    return 0;
+  }
+  int used = 0;
+  // An item that does not fit is left out; later, smaller ones may still fit.
+  for (const auto& item : m_items) used += item->GetSerializeData(out + used, size - used);
+  return used;
+}
+
+int CVxkDataGroup::SetSerializeData(const BYTE* in, int size) {
+  if (!in || size <= 0) return 0;
+  CVxkData scratch;
+  int pos = 0;
+  while (pos < size) {
+    scratch.m_nID = 0;
+    int step = scratch.SetSerializeData(in + pos, size - pos);
+    if (step == 0) break;
+    if (scratch.m_nID != 0) Add(scratch);
+    pos += step;
+  }
+  return pos;
+}

@@ -1,0 +1,263 @@
+// Typed values and value groups: every value that moves between the programs of the
+// suite is a CVxkData (a typed value with a 32-bit data id), every message a
+// CVxkDataGroup. Both have an archive form (message engines) and a flat form (record
+// store); the two forms are formats and are written byte for byte.
+//
+// Windows widths are kept: `long` and `unsigned long` values are 32 bits (RD_long,
+// RD_DWORD) even though the C types are 64 bits here. A uint32_t is an `unsigned int`
+// and becomes RD_UINT; where the suite means a DWORD, use Set_DWORD or
+// CVxkDataGroup::Add_DWORD.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "VxPlatform/Archive.h"
+#include "VxPlatform/WinTypes.h"
+
+// Type codes. 10 to 15 are not used; any code outside the list is invalid.
+enum : BYTE {
+  RD_char = 1,
+  RD_BYTE = 2,
+  RD_short = 3,
+  RD_WORD = 4,
+  RD_int = 5,
+  RD_UINT = 6,
+  RD_long = 7,
+  RD_DWORD = 8,
+  RD_float = 9,
+  RD_double = 16,
+  RD_string = 17,
+  RD_Buffer = 18,
+  RD_UNKNOWN = 19,
+};
+
+// Data id: bits 31..20 device (or area) number, 19..16 kind, 15..0 code.
+enum : UINT {
+  DATA_KIND_COMMAND = 0x4,  // control command to an adapter
+  DATA_KIND_RATING = 0x5,   // adapter reply: ratings
+  DATA_KIND_MEASURE = 0x6,  // adapter reply: measurements and status
+  DATA_KIND_SYSTEM = 0xF,   // commands, settings and states between the programs
+};
+constexpr UINT VxMakeDataID(UINT device, UINT kind, UINT code) {
+  return ((device & 0xFFFu) << 20) | ((kind & 0xFu) << 16) | (code & 0xFFFFu);
+}
+constexpr UINT VxDataDevice(UINT id) { return id >> 20; }
+constexpr UINT VxDataKind(UINT id) { return (id >> 16) & 0xFu; }
+constexpr UINT VxDataCode(UINT id) { return id & 0xFFFFu; }
+// "ID=[ddd-k-cccc(nnnnn)]": device, kind and code in hex, the code again in decimal.
+std::string VxFormatDataID(UINT id);
+
+// Size of the scratch areas of Trace and of buffer copies, and the cut of a trace line.
+constexpr int VXDATA_TEXT_BUFFER = 65536;
+constexpr int VXDATA_TRACE_CUT = 510;
+
+class CVxkData {
+ public:
+  CVxkData();  // the empty item: id 0, RD_UNKNOWN, length 8, value 0
+  CVxkData(char value, UINT id);
+  CVxkData(unsigned char value, UINT id);
+  CVxkData(short value, UINT id);
+  CVxkData(unsigned short value, UINT id);
+  CVxkData(int value, UINT id);
+  CVxkData(unsigned int value, UINT id);
+  CVxkData(long value, UINT id);           // RD_long, 32 bits kept
+  CVxkData(unsigned long value, UINT id);  // RD_DWORD, 32 bits kept
+  CVxkData(float value, UINT id);
+  CVxkData(double value, UINT id);
+  CVxkData(const char* text, UINT id);                // RD_string, owned copy
+  CVxkData(const BYTE* bytes, WORD length, UINT id);  // RD_Buffer, owned copy
+  CVxkData(const CVxkData& item);
+  CVxkData& operator=(const CVxkData& item);
+  virtual ~CVxkData();
+
+  CVxkData& operator=(char value);
+  CVxkData& operator=(unsigned char value);
+  CVxkData& operator=(short value);
+  CVxkData& operator=(unsigned short value);
+  CVxkData& operator=(int value);
+  CVxkData& operator=(unsigned int value);
+  CVxkData& operator=(long value);
+  CVxkData& operator=(unsigned long value);
+  CVxkData& operator=(float value);
+  CVxkData& operator=(double value);
+  CVxkData& operator=(const char* text);
+
+  UINT GetID() const { return m_nID; }
+  void SetID(UINT id) { m_nID = id; }
+  BYTE GetType() const { return m_byType; }
+  WORD GetLength() const { return m_wLength; }
+  int IsEmpty() const;
+
+  // The value converted to the C type (numeric types only; others give 0).
+  char Get_char() const;
+  BYTE Get_BYTE() const;
+  short Get_short() const;
+  WORD Get_WORD() const;
+  int Get_int() const;
+  UINT Get_UINT() const;
+  long Get_long() const;    // the 32-bit value, sign-extended
+  DWORD Get_DWORD() const;  // the 32-bit value
+  float Get_float() const;
+  double Get_double() const;
+  operator char() const { return Get_char(); }
+  operator unsigned char() const { return Get_BYTE(); }
+  operator short() const { return Get_short(); }
+  operator unsigned short() const { return Get_WORD(); }
+  operator int() const { return Get_int(); }
+  operator unsigned int() const { return Get_UINT(); }
+  operator long() const { return Get_long(); }
+  operator unsigned long() const { return Get_DWORD(); }
+  operator float() const { return Get_float(); }
+  operator double() const { return Get_double(); }
+  operator const char*() const { return Get_string(); }
+
+  // The owned bytes of a text or buffer item, else NULL.
+  const char* Get_string() const;
+  // Copies the text with its NUL; its length, or -1.
+  int Get_string(char* text, WORD size) const;
+  // Copies the buffer bytes; their number, or -1.
+  int Get_Buffer(BYTE* buf, WORD size) const;
+
+  void Set_char(char value);
+  void Set_BYTE(BYTE value);
+  void Set_short(short value);
+  void Set_WORD(WORD value);
+  void Set_int(int value);
+  void Set_UINT(UINT value);
+  void Set_long(long value);  // low 32 bits kept
+  void Set_DWORD(DWORD value);
+  void Set_float(float value);
+  void Set_double(double value);
+  // Store an owned copy; the new length. A text longer than 65534 characters is cut
+  // (never inside a UTF-8 sequence).
+  int Set_string(const char* text);
+  int Set_Buffer(const BYTE* bytes, WORD length);
+
+  // Decided by this item's type: both sides converted with its Get_ of that type.
+  int operator==(const CVxkData& other) const;
+
+  // Archive form: id u32, type u8, length u16, value. Reading never leaves the given
+  // bytes; a head or value that does not fit marks the archive failed and leaves the
+  // item unchanged.
+  void Serialize(CArchive& ar);
+  CArchive& operator<<(CArchive& ar);
+  CArchive& operator>>(CArchive& ar);
+
+  // One text line; the caller's buffer must hold it. The checked form writes at most
+  // `size` bytes (NUL included) and returns the length written, -1 on a bad buffer.
+  int Format(char* text) const;
+  int Format(char* text, int size) const;
+  // The line, cut at 510 characters, as a level-100 watch line of "VxData.dll".
+  void Trace() const;
+
+  // Flat form: AA 55, id, type, length, value, 55 AA (length + 11 bytes).
+  int GetSerializeData(BYTE* out, int size) const;
+  // Reads one flat form from at most `size` bytes: length + 11; 0 for a bad head;
+  // 2 for a too short input, a wrong end mark or a value that does not fit its type
+  // (the item then unchanged).
+  int SetSerializeData(const BYTE* in, int size);
+
+ protected:
+  union Value {
+    char cData;
+    BYTE byData;
+    short shData;
+    WORD wData;
+    int nData;
+    UINT uData;
+    int32_t lData;
+    DWORD dwData;
+    float fData;
+    double dbData;
+    char* sData;  // RD_string: owned, NUL-terminated
+    BYTE* pData;  // RD_Buffer: owned
+    BYTE raw[8];
+  };
+
+  UINT m_nID;
+  BYTE m_byType;
+  WORD m_wLength;
+  Value m_hData;
+
+ private:
+  void FreeOwned();
+  void SetScalar(BYTE type, WORD length, const void* value);
+  std::string FormatLine() const;
+  friend class CVxkDataGroup;
+};
+
+class CVxkDataGroup {
+ public:
+  CVxkDataGroup();
+  CVxkDataGroup(const CVxkDataGroup& group);
+  CVxkDataGroup& operator=(const CVxkDataGroup& group);
+  virtual ~CVxkDataGroup();
+
+  // Replaces the value of an item with the same id in place, else appends a copy.
+  // Returns the new size.
+  int Add(const CVxkData& item);
+  int Add(char value, UINT id);
+  int Add(unsigned char value, UINT id);
+  int Add(short value, UINT id);
+  int Add(unsigned short value, UINT id);
+  int Add(int value, UINT id);
+  int Add(unsigned int value, UINT id);
+  int Add(long value, UINT id);           // RD_long
+  int Add(unsigned long value, UINT id);  // RD_DWORD
+  int Add(float value, UINT id);
+  int Add(double value, UINT id);
+  int Add(const char* text, UINT id);
+  int Add(const BYTE* bytes, WORD length, UINT id);
+  int Add_DWORD(DWORD value, UINT id);  // RD_DWORD from a 32-bit value
+  // Merges: every valid item (type 1..18, id not 0) of the other group is added.
+  int Add(const CVxkDataGroup& group);
+  // Removes every item whose id occurs in the other group.
+  CVxkDataGroup& operator-(const CVxkDataGroup& group);
+
+  // The item with that id; when absent, an empty spare item. Do not change the id of
+  // an item through the non-const form (use SetAt).
+  CVxkData& operator[](UINT id);
+  const CVxkData& operator[](UINT id) const;
+  const CVxkData& GetAt(int index) const;
+  UINT GetID(int index) const;  // 0xFFFFFFFF for a bad index
+  void SetAt(int index, const CVxkData& item);
+  int GetIndex(UINT id) const;  // -1 when absent
+  int GetSize() const { return static_cast<int>(m_items.size()); }
+  int IsEmpty() const { return m_items.empty() ? 1 : 0; }
+
+  int RemoveAt(int index);  // the new size; -1 for a bad index
+  int RemoveID(UINT id);    // the new size; -1 when absent
+  int RemoveByType(BYTE type);
+  int RemoveAll();
+
+  // Archive form: item count u32, then the items. Reading empties the group first; a
+  // failed read leaves it empty and the archive failed.
+  void Serialize(CArchive& ar);
+  CArchive& operator<<(CArchive& ar);
+  CArchive& operator>>(CArchive& ar);
+
+  // "nSize=[n]\r\n" and one line per item (the first 30 of a group of 30 or more).
+  int Format(char* text) const;
+  int Format(char* text, int size) const;
+  void Trace() const;
+
+  // Flat form: the items' flat forms back to back; items that do not fit are left
+  // out. Returns the bytes written.
+  int GetSerializeData(BYTE* out, int size) const;
+  // Adds (or replaces) every item read from the flat form; the bytes stepped over.
+  int SetSerializeData(const BYTE* in, int size);
+
+ private:
+  void Reindex(int from);
+  template <typename Pred>
+  void RemoveWhere(Pred remove);
+  std::string FormatText(size_t limit) const;
+
+  std::vector<std::unique_ptr<CVxkData>> m_items;  // heap items: references stay valid
+  CVxkData m_spare;
+  std::unordered_map<UINT, int> m_index;  // id -> position
+};

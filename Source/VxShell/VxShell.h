@@ -1,0 +1,141 @@
+// Service framework and file versions.
+//
+// CVxSysSrv gives a program the verbs install, start, stop, remove and help for its
+// own systemd unit, and the "-service" mode in which it runs in the foreground and
+// turns SIGTERM and SIGINT into its stop. CVxFileVersion reads the version record that
+// the build embeds into every program and library.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VxPlatform/Process.h"
+#include "VxPlatform/WinTypes.h"
+
+// Service states and controls, with the values the suite has always used.
+enum : DWORD {
+  SERVICE_STOPPED = 1,
+  SERVICE_START_PENDING = 2,
+  SERVICE_STOP_PENDING = 3,
+  SERVICE_RUNNING = 4,
+  SERVICE_CONTINUE_PENDING = 5,
+  SERVICE_PAUSE_PENDING = 6,
+  SERVICE_PAUSED = 7,
+};
+enum : DWORD {
+  SERVICE_CONTROL_STOP = 1,
+  SERVICE_CONTROL_PAUSE = 2,
+  SERVICE_CONTROL_CONTINUE = 3,
+  SERVICE_CONTROL_INTERROGATE = 4,
+};
+enum : DWORD { SERVICE_WIN32_OWN_PROCESS = 0x10, SERVICE_ACCEPT_STOP = 1 };
+
+struct SERVICE_STATUS {
+  DWORD dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+  DWORD dwCurrentState = SERVICE_STOPPED;
+  DWORD dwControlsAccepted = 0;
+  DWORD dwWin32ExitCode = 0;
+  DWORD dwServiceSpecificExitCode = 0;
+  DWORD dwCheckPoint = 0;
+  DWORD dwWaitHint = 0;
+};
+
+class CVxSysSrv {
+ public:
+  // What the framework needs of the system; tests replace it.
+  struct Environment {
+    // Runs a program without a shell (systemctl).
+    std::function<vxp::RunResult(const std::vector<std::string>&)> run = vxp::RunProgram;
+    // Whether systemd manages this machine.
+    std::function<bool()> systemdRunning;
+    // Starts the program detached (the start verb without systemd).
+    std::function<pid_t(const std::vector<std::string>&)> spawnDetached;
+    std::string unitFolder = "/etc/systemd/system";
+    std::chrono::milliseconds pollInterval{1000};
+    int maxStopPolls = 60;  // stop gives up after this many polls
+  };
+  static void SetEnvironment(const Environment& env);
+  static Environment DefaultEnvironment();
+
+  explicit CVxSysSrv(const char* serviceName);
+  ~CVxSysSrv();
+  CVxSysSrv(const CVxSysSrv&) = delete;
+  CVxSysSrv& operator=(const CVxSysSrv&) = delete;
+
+  // Looks at the program's first argument; 0: the program should end, 1: go on.
+  int InitInstance();
+  int InitInstance(const std::vector<std::string>& args);
+
+  void StartSysService();
+  void StopSysService();
+
+  // Called once when the stop control arrives in the "-service" mode (SIGTERM, SIGINT).
+  void SetStopCallback(std::function<void()> callback);
+  // Ends the "-service" mode as the stop control does, without the callback.
+  void ServiceStop();
+
+  SERVICE_STATUS Status() const;
+  const std::string& ServiceName() const { return m_szServiceName; }
+  std::string UnitText() const;
+  std::string UnitPath() const;
+  std::string PidFilePath() const;
+
+  static CVxSysSrv* Current();
+  static bool m_bInstance;
+
+ private:
+  int InstallService();
+  int RemoveServices();
+  int ReportStatusToSCMgr(DWORD state, DWORD exitCode, DWORD waitHint);
+  static void ServiceMain(int argc, char** argv);
+  int ServiceStart();
+  static void ServiceCtrl(DWORD control);
+  static unsigned Thread(void* param);
+  void SignalLoop();
+  std::string ActiveState();
+  bool WaitWhileStopping(const std::function<bool()>& stopping);
+
+  mutable std::mutex m_lock;
+  SERVICE_STATUS m_ssStatus;
+  std::condition_variable m_stopCv;
+  bool m_bStop = false;
+  bool m_bStopEvent = false;  // the stop event exists (the service has started)
+  std::string m_szServiceName;
+  std::function<void()> m_stopCallback;
+  std::thread m_dispatcher;
+  std::thread m_signals;
+  int m_signalFd = -1;
+  int m_wakeFd = -1;
+  int m_pidFd = -1;
+};
+
+// Reads the version record of a program or library.
+class CVxFileVersion {
+ public:
+  CVxFileVersion() = default;
+  ~CVxFileVersion() = default;
+
+  // Null: the running program. 1 on success, 0 when the file has no version record.
+  int Open(const char* path);
+  const char* GetProductName();
+  const char* GetLegalCopyright();
+  const char* GetFileVersion();
+  const char* GetProductVersion();
+
+ private:
+  const char* Get(const char* key, bool version);
+  bool m_bOpened = false;
+  std::vector<std::pair<std::string, std::string>> m_values;
+  std::string m_szResult;
+};
+
+class CVxShell {
+ public:
+  CVxShell() = default;
+  CVxShell& operator=(const CVxShell&) = default;
+};

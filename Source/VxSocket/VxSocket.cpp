@@ -1,0 +1,532 @@
+#include "VxSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "VxAPI.h"
+#include "VxThread.h"
+
+namespace {
+
+constexpr const char* kModule = "VxSocket.dll";
+constexpr size_t kDefaultQueueLimit = 10000;
+constexpr int kReceiveBuffer = 4 << 20;  // a burst of replies from many adapters fits
+constexpr int kConnectTimeoutMs = 5000;
+
+#define SOCK_WATCH(level, ...) \
+  do {                         \
+    InitWatch(kModule, level); \
+    Watch(__VA_ARGS__);        \
+  } while (0)
+
+void Report(const char* text) { VX_WATCH_ERROR(kModule, text); }
+
+struct Packet {
+  std::vector<BYTE> data;  // the bytes and a NUL
+  char address[16] = {};
+  UINT port = 0;
+};
+
+bool WaitFd(int fd, short events, int timeoutMs, int stopFd = -1) {
+  pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int wait = timeoutMs;
+    if (timeoutMs >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      wait = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    int n = poll(fds, stopFd >= 0 ? 2 : 1, wait);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (stopFd >= 0 && (fds[1].revents & POLLIN)) return false;
+    return (fds[0].revents & (events | POLLERR | POLLHUP)) != 0;
+  }
+}
+
+int PollTimeout(DWORD timeoutMs) {
+  return timeoutMs == VXSOCK_INFINITE ? -1 : static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF));
+}
+
+}  // namespace
+
+class CSocketComm;
+
+// Hands received packets to the owner, one at a time, in arrival order.
+class CDispatchThread : public CVxThread {
+ public:
+  explicit CDispatchThread(CSocketComm* comm) : m_pComm(comm) {}
+  ~CDispatchThread() override { Stop(); }
+
+  void Push(Packet&& p);
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_bStop = true;
+      m_queue.clear();
+    }
+    m_cv.notify_all();
+    ShutdownThread();
+  }
+  size_t Size() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_queue.size();
+  }
+  void SetLimit(size_t limit) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_nLimit = limit ? limit : 1;
+  }
+  unsigned long Dropped() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_nDropped;
+  }
+
+ protected:
+  int Run() override;
+
+ private:
+  CSocketComm* m_pComm;
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  std::deque<Packet> m_queue;
+  bool m_bStop = false;
+  size_t m_nLimit = kDefaultQueueLimit;
+  unsigned long m_nDropped = 0;
+  unsigned long m_nReported = 0;
+  std::chrono::steady_clock::time_point m_lastReport{};
+};
+
+// Waits on the socket; one receive pass per Run.
+class CReceiveThread : public CVxThread {
+ public:
+  explicit CReceiveThread(CSocketComm* comm) : m_pComm(comm) {}
+  ~CReceiveThread() override { ShutdownThread(); }
+
+ protected:
+  int Run() override;
+
+ private:
+  CSocketComm* m_pComm;
+};
+
+// Calls onClose for workers whose connection ended; one thread for the process.
+class CCleanupThread : public CVxThread {
+ public:
+  static CCleanupThread& Get() {
+    static CCleanupThread* t = [] {
+      auto* c = new CCleanupThread;  // lives as long as the process
+      c->CreateThread(0);
+      return c;
+    }();
+    return *t;
+  }
+  void Add(CSocketComm* comm) {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_list.push_back(comm);
+    }
+    m_cv.notify_all();
+  }
+  // Takes the worker off the list and waits for an onClose in progress on it, unless
+  // that onClose is the caller (a handler that deletes its own object).
+  void Remove(CSocketComm* comm) {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_list.remove(comm);
+    if (m_running == comm && std::this_thread::get_id() != m_runner) m_cv.wait(g, [&] { return m_running != comm; });
+  }
+
+ protected:
+  int Run() override;
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  std::list<CSocketComm*> m_list;
+  CSocketComm* m_running = nullptr;
+  std::thread::id m_runner;
+};
+
+class CSocketComm {
+ public:
+  explicit CSocketComm(CVxSocket* owner) : m_pOwner(owner), m_dispatch(this) {
+    m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (!m_dispatch.CreateThread(0)) {
+      SOCK_WATCH(400, "Create Work thread failed.........\n");
+      m_bDispatch = false;
+    }
+  }
+  ~CSocketComm() {
+    m_dispatch.Stop();
+    SOCK_WATCH(400, "DESTRUCT................\n");
+    Close();
+    CCleanupThread::Get().Remove(this);
+    if (m_stopFd >= 0) close(m_stopFd);
+  }
+
+  int Open(int fd, int type, bool listening) {
+    std::lock_guard<std::mutex> g(m_openLock);
+    m_nType = type;
+    m_bListening = listening;
+    m_nSocket = fd;
+    uint64_t drain;
+    while (read(m_stopFd, &drain, sizeof drain) > 0) {
+    }
+    m_pReceive = std::make_unique<CReceiveThread>(this);
+    if (!m_pReceive->CreateThread(0)) {
+      ::close(fd);
+      m_nSocket = -1;
+      m_pReceive.reset();
+      return 0;
+    }
+    return 1;
+  }
+
+  int Close() {
+    SOCK_WATCH(200, "Shutdown Socket ...\n");
+    std::lock_guard<std::mutex> g(m_openLock);
+    int fd = m_nSocket.exchange(-1);
+    if (fd >= 0) shutdown(fd, SHUT_RDWR);
+    uint64_t one = 1;
+    if (write(m_stopFd, &one, sizeof one) < 0) {
+    }
+    m_pReceive.reset();  // stops and joins the receive thread
+    if (fd >= 0) ::close(fd);
+    return 1;
+  }
+
+  // A pass of the receive thread; 0 ends it.
+  int Receive();
+  void EndConnection(int fd) {
+    int expected = fd;
+    if (m_nSocket.compare_exchange_strong(expected, -1)) {
+      shutdown(fd, SHUT_RDWR);
+      ::close(fd);
+    }
+    SOCK_WATCH(400, "Client Disconnected............\n");
+    CCleanupThread::Get().Add(this);
+  }
+
+  CVxSocket* m_pOwner;
+  CDispatchThread m_dispatch;
+  bool m_bDispatch = true;
+  std::unique_ptr<CReceiveThread> m_pReceive;
+  std::mutex m_openLock;
+  std::atomic<int> m_nSocket{-1};
+  int m_nType = 0;
+  std::atomic<bool> m_bListening{false};
+  int m_stopFd = -1;
+};
+
+void CDispatchThread::Push(Packet&& p) {
+  bool report = false;
+  unsigned long dropped = 0;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_bStop) return;
+    if (m_queue.size() >= m_nLimit) {
+      m_queue.pop_front();
+      ++m_nDropped;
+      auto now = std::chrono::steady_clock::now();
+      if (now - m_lastReport >= std::chrono::minutes(1)) {
+        report = true;
+        dropped = m_nDropped - m_nReported;
+        m_nReported = m_nDropped;
+        m_lastReport = now;
+      }
+    }
+    m_queue.push_back(std::move(p));
+  }
+  m_cv.notify_one();
+  if (report) SOCK_WATCH(300, "Receive queue full: %lu packets dropped\n", dropped);
+}
+
+int CDispatchThread::Run() {
+  Packet p;
+  {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_cv.wait_for(g, std::chrono::seconds(1), [&] { return m_bStop || !m_queue.empty(); });
+    if (m_bStop) return 0;
+    if (m_queue.empty()) return 1;
+    p = std::move(m_queue.front());
+    m_queue.pop_front();
+  }
+  m_pComm->m_pOwner->OnDataReceived(p.data.data(), static_cast<DWORD>(p.data.size() - 1), p.address, p.port);
+  return 1;
+}
+
+int CReceiveThread::Run() { return m_pComm->Receive(); }
+
+int CCleanupThread::Run() {
+  std::unique_lock<std::mutex> g(m_lock);
+  m_cv.wait(g, [&] { return !m_list.empty(); });
+  CSocketComm* comm = m_list.front();
+  m_list.pop_front();
+  m_running = comm;
+  m_runner = std::this_thread::get_id();
+  g.unlock();
+  comm->m_pOwner->onClose(0);
+  g.lock();
+  m_running = nullptr;
+  m_cv.notify_all();
+  return 1;
+}
+
+int CSocketComm::Receive() {
+  int fd = m_nSocket.load();
+  if (fd < 0) return 0;
+  if (!WaitFd(fd, POLLIN, -1, m_stopFd)) return m_nSocket.load() == fd ? 1 : 0;
+  if (m_nSocket.load() != fd) return 0;
+
+  if (m_nType == VXSOCK_TCP && m_bListening) {
+    int s = accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (s < 0) return 1;
+    if (m_pOwner->OnAccept(s) != 0) return 1;
+    // Serve the accepted connection with this object from now on.
+    m_bListening = false;
+    int expected = fd;
+    if (m_nSocket.compare_exchange_strong(expected, s))
+      ::close(fd);
+    else
+      ::close(s);
+    return 1;
+  }
+
+  BYTE buf[VXSOCK_MAX_PACKET + 1];
+  Packet p;
+  ssize_t n;
+  if (m_nType == VXSOCK_UDP) {
+    sockaddr_in from {};
+    socklen_t len = sizeof from;
+    n = recvfrom(fd, buf, VXSOCK_MAX_PACKET, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n < 0) {
+      int err = errno;
+      if (err == EINTR || err == EAGAIN) return 1;
+      m_pOwner->onSocketError(err, nullptr, 0);
+      if (err == ECONNREFUSED) SOCK_WATCH(300, "Target not ready...\n");
+      SOCK_WATCH(400, "get socket error code:%d res= %d \n", err, static_cast<int>(n));
+      return 1;  // a datagram socket ends only through Close
+    }
+    if (static_cast<size_t>(n) > VXSOCK_MAX_PACKET) {
+      SOCK_WATCH(200, "The Data length Large > %d! some data losed\n", static_cast<int>(VXSOCK_MAX_PACKET));
+      return 1;
+    }
+    inet_ntop(AF_INET, &from.sin_addr, p.address, sizeof p.address);
+    p.port = ntohs(from.sin_port);
+  } else if (m_nType == VXSOCK_TCP) {
+    n = recv(fd, buf, VXSOCK_MAX_PACKET, 0);
+    if (n < 0) {
+      int err = errno;
+      if (err == EINTR || err == EAGAIN) return 1;
+      m_pOwner->onSocketError(err, nullptr, 0);
+      SOCK_WATCH(400, "get socket error code:%d res= %d \n", err, static_cast<int>(n));
+      if (err == ECONNRESET) {
+        SOCK_WATCH(300, "Target not ready...\n");
+        return 1;
+      }
+    }
+    if (n <= 0) {
+      EndConnection(fd);
+      return 0;
+    }
+    sockaddr_in peer {};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) {
+      inet_ntop(AF_INET, &peer.sin_addr, p.address, sizeof p.address);
+      p.port = ntohs(peer.sin_port);
+    }
+  } else {
+    SOCK_WATCH(400, "Not Support protocol...\n");
+    return 0;
+  }
+  if (!m_bDispatch) return 1;
+  p.data.assign(buf, buf + n);
+  p.data.push_back(0);
+  m_dispatch.Push(std::move(p));
+  return 1;
+}
+
+// ---- CVxSocket ----------------------------------------------------------------------
+
+CVxSocket::CVxSocket() : m_pComm(std::make_unique<CSocketComm>(this)) {}
+
+CVxSocket::~CVxSocket() = default;
+
+void CVxSocket::onClose(int) {}
+
+void CVxSocket::OnDataReceived(BYTE* const data, DWORD, const char* peerAddress, UINT peerPort) {
+  SOCK_WATCH(200, "%s From %s@%d \n ", reinterpret_cast<const char*>(data), peerAddress ? peerAddress : "",
+             static_cast<int>(peerPort));
+}
+
+int CVxSocket::OnAccept(int) { return 0; }
+
+void CVxSocket::onSocketError(int error, const char*, UINT) { SOCK_WATCH(400, "Socket Error:%d For \n", error); }
+
+namespace {
+
+int NewSocket(int type) {
+  return socket(AF_INET, (type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+}
+
+void SetReceiveBuffer(int fd) {
+  int size = kReceiveBuffer;
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
+bool Resolve(const char* host, sockaddr_in& out) {
+  out = {};
+  out.sin_family = AF_INET;
+  std::string h = (host && *host) ? host : "127.0.0.1";
+  if (inet_pton(AF_INET, h.c_str(), &out.sin_addr) == 1) return true;
+  addrinfo hints {};
+  hints.ai_family = AF_INET;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(h.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
+  out.sin_addr = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
+  freeaddrinfo(res);
+  return true;
+}
+
+}  // namespace
+
+int CVxSocket::CreateSocket(UINT port, int type, UINT options) {
+  if (port == 0 || port > 65535) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (type != VXSOCK_TCP && type != VXSOCK_UDP) return 0;
+  int fd = NewSocket(type);
+  if (fd < 0) return 0;
+  int on = 1;
+  bool ok = true;
+  if (options & VXSOCK_REUSEADDR) ok = setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
+  if (ok && type == VXSOCK_UDP && (options & VXSOCK_BROADCAST))
+    ok = setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+  if (ok && type == VXSOCK_UDP) SetReceiveBuffer(fd);
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  ok = ok && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (ok && type == VXSOCK_TCP) ok = listen(fd, SOMAXCONN) == 0;
+  if (!ok) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return 0;
+  }
+  return m_pComm->Open(fd, type, type == VXSOCK_TCP);
+}
+
+int CVxSocket::ConnectTo(const char* host, UINT port, int type) {
+  if (m_pComm->m_nSocket.load() >= 0) return 0;
+  if (port == 0 || port > 65535 || (type != VXSOCK_TCP && type != VXSOCK_UDP)) return 0;
+  sockaddr_in addr {};
+  if (!Resolve(host, addr)) return 0;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  int fd = NewSocket(type);
+  if (fd < 0) return 0;
+  if (type == VXSOCK_UDP) {
+    int on = 1;
+    if (addr.sin_addr.s_addr == htonl(INADDR_BROADCAST)) setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    SetReceiveBuffer(fd);
+  }
+  // The kernel chooses the local address: binding to the host name's address would
+  // take 127.0.1.1 on Debian and make every remote connection fail.
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  bool ok = rc == 0;
+  if (!ok && errno == EINPROGRESS && WaitFd(fd, POLLOUT, kConnectTimeoutMs)) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    ok = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+  }
+  fcntl(fd, F_SETFL, flags);
+  if (!ok) {
+    ::close(fd);
+    return 0;
+  }
+  return m_pComm->Open(fd, type, false);
+}
+
+int CVxSocket::Accept(int socket) {
+  if (socket < 0) return 0;
+  return m_pComm->Open(socket, VXSOCK_TCP, false);
+}
+
+int CVxSocket::Send(BYTE* const data, DWORD length, DWORD timeoutMs) {
+  if (!data) {
+    Report("NULL != lpBuffer");
+    return 0;
+  }
+  int fd = m_pComm->m_nSocket.load();
+  if (fd < 0 || !WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) return 0;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) continue;
+    if (n <= 0) return 0;
+    done += static_cast<size_t>(n);
+    if (m_pComm->m_nType == VXSOCK_UDP) break;
+  }
+  return 1;
+}
+
+int CVxSocket::SendTo(BYTE* const data, DWORD length, const char* address, UINT port, DWORD timeoutMs) {
+  if (!address || !*address) return 1;
+  if (!data) {
+    Report("NULL != lpBuffer");
+    return 0;
+  }
+  int fd = m_pComm->m_nSocket.load();
+  if (fd < 0) return 0;
+  sockaddr_in to {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  if (inet_pton(AF_INET, address, &to.sin_addr) != 1) return 0;
+  if (!WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) return 0;
+  for (;;) {
+    ssize_t n = sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    if (n < 0 && errno == EINTR) continue;
+    return n == static_cast<ssize_t>(length) ? 1 : 0;
+  }
+}
+
+int CVxSocket::Close() { return m_pComm->Close(); }
+
+int CVxSocket::GetPeerName(UINT& port, char* address, int size) {
+  if (!address || size < 16) return 0;
+  int fd = m_pComm->m_nSocket.load();
+  sockaddr_in peer {};
+  socklen_t len = sizeof peer;
+  if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return 0;
+  inet_ntop(AF_INET, &peer.sin_addr, address, static_cast<socklen_t>(size));
+  port = ntohs(peer.sin_port);
+  return 1;
+}
+
+int CVxSocket::GetBuffDataSize() { return static_cast<int>(m_pComm->m_dispatch.Size()); }
+
+void CVxSocket::SetQueueLimit(size_t packets) { m_pComm->m_dispatch.SetLimit(packets); }
+
+unsigned long CVxSocket::GetDroppedCount() { return m_pComm->m_dispatch.Dropped(); }

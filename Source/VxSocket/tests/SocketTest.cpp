@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VxSocket.h"
+#include "WattloreTesting/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A free UDP or TCP port on loopback.
+UINT FreePort(int type) {
+  int fd = socket(AF_INET, type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM, 0);
+  sockaddr_in a {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+struct Received {
+  std::string data;
+  std::string address;
+  UINT port;
+};
+
+class RecordingSocket : public CVxSocket {
+ public:
+  ~RecordingSocket() override { Close(); }
+  void OnDataReceived(BYTE* const data, DWORD length, const char* address, UINT port) override {
+    {
+      std::unique_lock<std::mutex> g(m_);
+      entered_ = true;
+      cv_.notify_all();
+      cv_.wait(g, [&] { return !block_; });
+    }
+    std::lock_guard<std::mutex> g(m_);
+    EXPECT_EQ(data[length], 0);  // always NUL-ended
+    got_.push_back({std::string(reinterpret_cast<char*>(data), length), address, port});
+    cv_.notify_all();
+  }
+  void onSocketError(int error, const char*, UINT) override {
+    std::lock_guard<std::mutex> g(m_);
+    errors_.push_back(error);
+  }
+  std::vector<int> Errors() {
+    std::lock_guard<std::mutex> g(m_);
+    return errors_;
+  }
+  void onClose(int reason) override {
+    closedOn_ = std::this_thread::get_id();
+    closed_ = reason + 1;
+  }
+  std::vector<Received> Got() {
+    std::lock_guard<std::mutex> g(m_);
+    return got_;
+  }
+  bool WaitCount(size_t n) {
+    std::unique_lock<std::mutex> g(m_);
+    return cv_.wait_for(g, 10s, [&] { return got_.size() >= n; });
+  }
+  void Unblock() {
+    std::lock_guard<std::mutex> g(m_);
+    block_ = false;
+    cv_.notify_all();
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Received> got_;
+  std::vector<int> errors_;
+  bool block_ = false;
+  bool entered_ = false;
+  std::atomic<int> closed_{0};
+  std::thread::id closedOn_;
+};
+
+TEST(UdpSocket, SendAndReceiveWithPeerAddress) {
+  RecordingSocket a, b;
+  UINT pa = FreePort(VXSOCK_UDP), pb = FreePort(VXSOCK_UDP);
+  ASSERT_EQ(a.CreateSocket(pa, VXSOCK_UDP, 0), 1);
+  ASSERT_EQ(b.CreateSocket(pb, VXSOCK_UDP, 0), 1);
+  BYTE msg[] = "hello";
+  ASSERT_EQ(a.SendTo(msg, 5, "127.0.0.1", pb, VXSOCK_INFINITE), 1);
+  ASSERT_TRUE(b.WaitCount(1));
+  auto got = b.Got();
+  EXPECT_EQ(got[0].data, "hello");
+  EXPECT_EQ(got[0].address, "127.0.0.1");
+  EXPECT_EQ(got[0].port, pa);
+}
+
+TEST(UdpSocket, CreateAndSendEdgeCases) {
+  RecordingSocket a, b;
+  EXPECT_EQ(a.CreateSocket(0, VXSOCK_UDP, 0), 0);
+  UINT p = FreePort(VXSOCK_UDP);
+  ASSERT_EQ(a.CreateSocket(p, VXSOCK_UDP, 0), 1);
+  EXPECT_EQ(b.CreateSocket(p, VXSOCK_UDP, 0), 0);  // in use, no reuse option
+  BYTE msg[] = "x";
+  EXPECT_EQ(a.SendTo(msg, 1, "", p, 0), 1);  // empty address: nothing sent
+  EXPECT_EQ(a.SendTo(msg, 1, nullptr, p, 0), 1);
+  EXPECT_EQ(a.SendTo(msg, 1, "not an address", p, 0), 0);
+  EXPECT_EQ(b.SendTo(msg, 1, "127.0.0.1", p, 0), 0);  // b has no socket
+  UINT port;
+  char addr[15];
+  EXPECT_EQ(a.GetPeerName(port, addr, sizeof addr), 0);
+}
+
+TEST(UdpSocket, OversizedDatagramIsDroppedAndSocketStaysOpen) {
+  RecordingSocket a, b;
+  UINT pa = FreePort(VXSOCK_UDP), pb = FreePort(VXSOCK_UDP);
+  ASSERT_EQ(a.CreateSocket(pa, VXSOCK_UDP, 0), 1);
+  ASSERT_EQ(b.CreateSocket(pb, VXSOCK_UDP, 0), 1);
+  std::vector<BYTE> big(9000, 'b');
+  ASSERT_EQ(a.SendTo(big.data(), 9000, "127.0.0.1", pb, 1000), 1);
+  std::vector<BYTE> full(8192, 'f');
+  ASSERT_EQ(a.SendTo(full.data(), 8192, "127.0.0.1", pb, 1000), 1);
+  ASSERT_TRUE(b.WaitCount(1));
+  auto got = b.Got();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data.size(), 8192u);
+  EXPECT_EQ(got[0].data[0], 'f');
+}
+
+// An ICMP port-unreachable surfaces as ECONNREFUSED on a connected datagram socket;
+// the socket must go on receiving.
+TEST(UdpSocket, ReceiveErrorDoesNotCloseTheSocket) {
+  RecordingSocket a;
+  UINT dead = FreePort(VXSOCK_UDP);
+  ASSERT_EQ(a.ConnectTo("127.0.0.1", dead, VXSOCK_UDP), 1);
+  BYTE msg[] = "ping";
+  ASSERT_TRUE(wtest::WaitFor([&] {
+    a.Send(msg, 4, 100);
+    std::this_thread::sleep_for(5ms);
+    return !a.Errors().empty();
+  }));
+  EXPECT_EQ(a.Errors()[0], ECONNREFUSED);
+  // Now a peer on that port answers whatever it gets.
+  int peer = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = htons(static_cast<uint16_t>(dead));
+  ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(a.Send(msg, 4, 1000), 1);
+  char buf[16];
+  sockaddr_in from {};
+  socklen_t len = sizeof from;
+  ASSERT_EQ(recvfrom(peer, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len), 4);
+  ASSERT_EQ(sendto(peer, "pong", 4, 0, reinterpret_cast<sockaddr*>(&from), len), 4);
+  ASSERT_TRUE(a.WaitCount(1));
+  EXPECT_EQ(a.Got()[0].data, "pong");
+  close(peer);
+}
+
+TEST(UdpSocket, CloseWakesAWaitingReceiveThread) {
+  RecordingSocket a;
+  ASSERT_EQ(a.CreateSocket(FreePort(VXSOCK_UDP), VXSOCK_UDP, 0), 1);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(a.Close(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  // Closed, it may be opened again.
+  EXPECT_EQ(a.CreateSocket(FreePort(VXSOCK_UDP), VXSOCK_UDP, 0), 1);
+}
+
+TEST(UdpSocket, FullQueueDropsTheOldestAndCounts) {
+  RecordingSocket a, b;
+  UINT pb = FreePort(VXSOCK_UDP);
+  ASSERT_EQ(a.CreateSocket(FreePort(VXSOCK_UDP), VXSOCK_UDP, 0), 1);
+  b.block_ = true;
+  b.SetQueueLimit(3);
+  ASSERT_EQ(b.CreateSocket(pb, VXSOCK_UDP, 0), 1);
+  BYTE first[] = "0";
+  a.SendTo(first, 1, "127.0.0.1", pb, 1000);
+  {
+    std::unique_lock<std::mutex> g(b.m_);
+    ASSERT_TRUE(b.cv_.wait_for(g, 10s, [&] { return b.entered_; }));
+  }
+  for (int i = 1; i < 10; ++i) {
+    std::string s = std::to_string(i);
+    a.SendTo(reinterpret_cast<BYTE*>(s.data()), static_cast<DWORD>(s.size()), "127.0.0.1", pb, 1000);
+  }
+  // The handler holds packet 0; the queue keeps the three newest.
+  ASSERT_TRUE(wtest::WaitFor([&] { return b.GetDroppedCount() == 6; }));
+  EXPECT_EQ(b.GetBuffDataSize(), 3);
+  b.Unblock();
+  ASSERT_TRUE(b.WaitCount(4));
+  std::vector<std::string> seen;
+  for (auto& r : b.Got()) seen.push_back(r.data);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "7", "8", "9"}));
+}
+
+// A TCP client that deletes itself in onClose, as handlers of ended connections do.
+class SelfDeleting : public RecordingSocket {
+ public:
+  explicit SelfDeleting(std::atomic<bool>* deleted) : deleted_(deleted) {}
+  ~SelfDeleting() override { *deleted_ = true; }
+  void onClose(int) override {
+    onCloseThread_ = std::this_thread::get_id();
+    delete this;
+  }
+  std::atomic<bool>* deleted_;
+  static std::thread::id onCloseThread_;
+};
+std::thread::id SelfDeleting::onCloseThread_;
+
+class Listener : public RecordingSocket {
+ public:
+  int OnAccept(int s) override {
+    accepted_ = s;
+    return take_;
+  }
+  std::atomic<int> accepted_{-1};
+  int take_ = 1;
+};
+
+TEST(TcpSocket, PeerCloseRunsOnCloseOnTheCleanupThreadWhichMayDelete) {
+  Listener server;
+  UINT port = FreePort(VXSOCK_TCP);
+  ASSERT_EQ(server.CreateSocket(port, VXSOCK_TCP, VXSOCK_REUSEADDR), 1);
+  std::atomic<bool> deleted{false};
+  auto* client = new SelfDeleting(&deleted);
+  ASSERT_EQ(client->ConnectTo("127.0.0.1", port, VXSOCK_TCP), 1);
+  ASSERT_TRUE(wtest::WaitFor([&] { return server.accepted_ >= 0; }));
+  close(server.accepted_);  // the peer closes
+  ASSERT_TRUE(wtest::WaitFor([&] { return deleted.load(); }));
+  EXPECT_NE(SelfDeleting::onCloseThread_, std::this_thread::get_id());
+}
+
+TEST(TcpSocket, AcceptReturningZeroServesTheConnection) {
+  Listener server;
+  server.take_ = 0;
+  UINT port = FreePort(VXSOCK_TCP);
+  ASSERT_EQ(server.CreateSocket(port, VXSOCK_TCP, VXSOCK_REUSEADDR), 1);
+  RecordingSocket client;
+  ASSERT_EQ(client.ConnectTo("127.0.0.1", port, VXSOCK_TCP), 1);
+  BYTE msg[] = "over tcp";
+  ASSERT_EQ(client.Send(msg, 8, 1000), 1);
+  ASSERT_TRUE(server.WaitCount(1));
+  EXPECT_EQ(server.Got()[0].data, "over tcp");
+  UINT peerPort = 0;
+  char addr[16];
+  ASSERT_EQ(server.GetPeerName(peerPort, addr, sizeof addr), 1);
+  EXPECT_STREQ(addr, "127.0.0.1");
+  EXPECT_EQ(client.Send(nullptr, 1, 0), 0);
+}
+
+TEST(TcpSocket, ConnectFailures) {
+  RecordingSocket c;
+  EXPECT_EQ(c.ConnectTo("127.0.0.1", 0, VXSOCK_TCP), 0);
+  EXPECT_EQ(c.ConnectTo("127.0.0.1", FreePort(VXSOCK_TCP), VXSOCK_TCP), 0);  // nobody listens
+  EXPECT_EQ(c.ConnectTo("no-such-host.invalid", 80, VXSOCK_TCP), 0);
+}
+
+}  // namespace
