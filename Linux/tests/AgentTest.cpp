@@ -65,6 +65,8 @@ TEST_F(Agent, MainsFailureCountsDownTurnsTheUpsOffAndShutsDown) {
   EXPECT_EQ(Calls("shutdown"), Strings{"0"}) << "shutdown.sh runs once, without arguments";
   EXPECT_EQ(clock.sleeps, (std::vector<long>{1000, 5000}));
 
+  // The simulated adapter records datagrams on its own thread.
+  ASSERT_TRUE(wtest::WaitFor([&] { return TurnOffs().size() >= 2; }));
   auto offs = TurnOffs();
   ASSERT_EQ(offs.size(), 2u);
   for (const auto& d : offs) {
