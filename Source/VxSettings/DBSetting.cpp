@@ -1,13 +1,15 @@
 #include "VxSettings/DBSetting.h"
 
+#include <optional>
+
 #include "VxAPI.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
+#include "VxSecret/VxSecret.h"
 
 namespace {
 
 constexpr size_t kBufferSize = 64;
-constexpr std::string_view kProtectedPrefix = "enc1:";
 
 std::string IniFile() { return vxp::ProgramFolder() + "WattloreSE.ini"; }
 
@@ -26,12 +28,13 @@ std::string GetDBUser() { return ReadKey("DB_USER"); }
 std::string GetDBPass() {
   // Read whole first: a protected value is longer than the clear buffer holds.
   std::string raw = vxp::ini::ReadString(IniFile(), "DATABASE", "DB_PASS");
-  if (raw.compare(0, kProtectedPrefix.size(), kProtectedPrefix) == 0) {
+  if (!IsProtectedSecret(raw)) return ReadKey("DB_PASS");
+  std::string error;
+  std::optional<std::string> clear = UnprotectSecret(raw, &error);
+  if (!clear) {
     InitWatch("VxSettings", WATCH_ERROR);
-    Watch(
-        "WattloreSE.ini [DATABASE] DB_PASS is stored protected (enc1:), which this build cannot read yet; "
-        "store it in clear text\n");
+    Watch("WattloreSE.ini [DATABASE] DB_PASS cannot be unprotected: %s\n", error.c_str());
     return {};
   }
-  return ReadKey("DB_PASS");
+  return *clear;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "VxSecret/VxSecret.h"
 #include "VxSettings/DBSetting.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
@@ -28,12 +29,22 @@ TEST_F(DBSettingTest, MissingFileGivesEmptyTexts) {
   EXPECT_EQ(GetDBName() + GetDBHost() + GetDBUser() + GetDBPass(), "");
 }
 
-TEST_F(DBSettingTest, AProtectedPasswordIsRecognisedButNotYetRead) {
-  std::string stored = "enc1:" + std::string(80, 'A');
-  folder_.WriteFile("WattloreSE.ini", "[DATABASE]\nDB_PASS=" + stored + "\n");
+TEST_F(DBSettingTest, ProtectedPasswords) {
+  const std::string clear = "s3cret-" + std::string(60, 'p');  // longer than the clear buffer
+  auto stored = ProtectSecret(clear);
+  ASSERT_TRUE(stored);
+  folder_.WriteFile("WattloreSE.ini", "[DATABASE]\nDB_PASS=" + *stored + "\n");
+  EXPECT_EQ(GetDBPass(), clear);
+  // A damaged value gives nothing, and the log names neither form.
+  std::string damaged = *stored;
+  damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+  folder_.WriteFile("WattloreSE.ini", "[DATABASE]\nDB_PASS=" + damaged + "\n");
   EXPECT_EQ(GetDBPass(), "");
-  EXPECT_TRUE(watch_.Contains("stored protected (enc1:)"));
-  EXPECT_FALSE(watch_.Contains(stored.substr(5)));
+  EXPECT_TRUE(watch_.Contains("DB_PASS cannot be unprotected"));
+  for (const std::string& l : watch_.Lines()) {
+    EXPECT_EQ(l.find("s3cret"), std::string::npos);
+    EXPECT_EQ(l.find(damaged.substr(5, 20)), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,6 @@
 std::string GetDBName();
 std::string GetDBHost();
 std::string GetDBUser();
-// In clear text or in the protected form "enc1:..."; a protected value that this
-// build cannot unprotect gives the empty text and a watch line. Never logged.
+// In clear text or in the protected form "enc1:..." (not cut); a protected value that
+// cannot be unprotected gives the empty text and a watch line. Never logged.
 std::string GetDBPass();
