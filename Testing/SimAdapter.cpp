@@ -29,6 +29,22 @@ SimItem SimItem::Text(WORD id, const std::string& text) {
   return {id, NET_TYPE_STRING, b};
 }
 
+SimItem SimItem::Mac(const SimMac& mac) { return {NET_PARA_MAC, NET_TYPE_BUFFER, Bytes(mac.begin(), mac.end())}; }
+
+uint16_t FreeUdpPort() {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  socklen_t len = sizeof a;
+  uint16_t port = 0;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0) close(fd);
+  if (!port) throw std::runtime_error("FreeUdpPort: no port");
+  return port;
+}
+
 namespace {
 bool BindTo(int fd, const std::string& address, uint16_t port) {
   sockaddr_in a{};
@@ -98,6 +114,11 @@ void SimAdapter::SetSilent(bool silent) {
   m_bSilent = silent;
 }
 
+void SimAdapter::SetReplyDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_Delay = delay;
+}
+
 void SimAdapter::SetReplyHook(ReplyHook hook) {
   std::lock_guard<std::mutex> g(m_Lock);
   m_Hook = std::move(hook);
@@ -130,10 +151,41 @@ bool SimAdapter::SendTo(const Bytes& data, const std::string& ip, uint16_t port)
          ssize_t(data.size());
 }
 
+Bytes SimAdapter::BuildAnnouncement(const SimMac& mac, int16_t srcAddr, NetHeadForm form) {
+  Bytes buf(200);
+  CVxPduWriter w(buf.data(), buf.size());
+  w.BuildHead(PduAdapterReply(form), 0, NET_CMD_DATA_REPLY, WORD(srcAddr), "", 0);
+  w.AppendItem(NET_PARA_MAC, NET_TYPE_BUFFER, mac.data(), mac.size());
+  buf.resize(w.Finish());
+  return buf;
+}
+
+bool SimAdapter::Announce(const SimMac& mac, const std::string& ip, uint16_t port, int16_t srcAddr) {
+  return SendTo(BuildAnnouncement(mac, srcAddr), ip, port);
+}
+
+int SimAdapter::SendDue() {
+  auto now = std::chrono::steady_clock::now();
+  int next = -1;
+  for (auto it = m_Pending.begin(); it != m_Pending.end();) {
+    if (it->due <= now) {
+      SendTo(it->data, it->ip, it->port);
+      ++m_nRepliesSent;
+      it = m_Pending.erase(it);
+      continue;
+    }
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(it->due - now).count();
+    if (next < 0 || ms < next) next = int(ms);
+    ++it;
+  }
+  return next;
+}
+
 void SimAdapter::Loop() {
   for (;;) {
     pollfd fds[2] = {{m_nFd, POLLIN, 0}, {m_nWake, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) continue;
+    int wait = SendDue();
+    if (poll(fds, 2, wait) < 0) continue;
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
     BYTE buf[2048];
@@ -149,12 +201,14 @@ void SimAdapter::Loop() {
     d.fromPort = ntohs(from.sin_port);
 
     std::vector<Bytes> replies;
+    std::chrono::milliseconds delay{0};
     {
       std::unique_lock<std::mutex> g(m_Lock);
       m_Received.push_back(d);
       bool answer = !m_bSilent;
       if (answer && m_AnswerOnlyMark) answer = d.Pdu().HasMark(*m_AnswerOnlyMark);
       ReplyHook hook = m_Hook;
+      delay = m_Delay;
       g.unlock();
       if (answer) {
         if (hook)
@@ -163,7 +217,8 @@ void SimAdapter::Loop() {
           replies.push_back(std::move(r));
       }
     }
-    for (const Bytes& r : replies) SendTo(r, d.fromIp, d.fromPort);
+    auto due = std::chrono::steady_clock::now() + delay;
+    for (Bytes& r : replies) m_Pending.push_back({due, std::move(r), d.fromIp, d.fromPort});
   }
 }
 

@@ -514,6 +514,8 @@ int CVxSocket::SendTo(BYTE* const data, DWORD length, const char* address, UINT 
 
 int CVxSocket::Close() { return m_pComm->Close(); }
 
+void CVxSocket::StopDispatch() { m_pComm->m_dispatch.Stop(); }
+
 int CVxSocket::GetPeerName(UINT& port, char* address, int size) {
   if (!address || size < 16) return 0;
   int fd = m_pComm->m_nSocket.load();

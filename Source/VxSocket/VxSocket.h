@@ -42,6 +42,10 @@ class CVxSocket {
   int Send(BYTE* const data, DWORD length, DWORD timeoutMs);
   int SendTo(BYTE* const data, DWORD length, const char* address, UINT port, DWORD timeoutMs);
   int Close();
+  // Stops handing packets to OnDataReceived for good and waits for a call in progress.
+  // A subclass that handles packets calls it in its destructor, before its own members
+  // are gone.
+  void StopDispatch();
   int GetPeerName(UINT& port, char* address, int size);
   int GetBuffDataSize();
 

@@ -1,9 +1,12 @@
 // A simulated network adapter on loopback: binds a UDP port on 127.0.0.x, answers
 // rating queries (command 1) with a rating reply (5) and data queries (2) with a data
 // reply (6) carrying back Order and SrcAddr, records every datagram it receives, and
-// can stay silent or send whatever a test hands it instead.
+// can stay silent, answer late, announce itself with its MAC, or send whatever a test
+// hands it instead. One simulated adapter answers for every device number it is asked
+// about, so several devices may share it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -31,7 +34,14 @@ struct SimItem {
   // A text with its NUL, as senders write them.
   static SimItem Text(WORD id, const std::string& text);
   static SimItem Raw(WORD id, BYTE type, Bytes value) { return {id, type, std::move(value)}; }
+  // The adapter's MAC address item (id 0xF000, six bytes).
+  static SimItem Mac(const std::array<BYTE, NET_MAC_SIZE>& mac);
 };
+
+using SimMac = std::array<BYTE, NET_MAC_SIZE>;
+
+// A free UDP port on loopback (the port is closed again, so a test binds it next).
+uint16_t FreeUdpPort();
 
 struct SimDatagram {
   Bytes data;
@@ -61,6 +71,9 @@ class SimAdapter {
   void SetAnswerOnlyMark(std::optional<PduMark> mark);
   void SetReplyForm(NetHeadForm form);
   void SetSilent(bool silent);
+  // Replies leave this long after the query came in; the adapter keeps receiving
+  // meanwhile.
+  void SetReplyDelay(std::chrono::milliseconds delay);
   // Replaces the normal answer: the hook's datagrams are sent back instead (none: no
   // answer). Malformed, stale or flooding replies come from here.
   using ReplyHook = std::function<std::vector<Bytes>(const SimDatagram& query)>;
@@ -70,6 +83,11 @@ class SimAdapter {
   Bytes BuildReply(const SimDatagram& query) const;
   // Sends raw bytes from the adapter's socket.
   bool SendTo(const Bytes& data, const std::string& ip, uint16_t port);
+  // An announcement: a datagram with SrcAddr `srcAddr` (0 or below) and the MAC item.
+  static Bytes BuildAnnouncement(const SimMac& mac, int16_t srcAddr = 0, NetHeadForm form = NET_HEAD_SHORT);
+  bool Announce(const SimMac& mac, const std::string& ip, uint16_t port, int16_t srcAddr = 0);
+  // Replies sent since the adapter was made (normal answers and the hook's).
+  size_t RepliesSent() const { return m_nRepliesSent.load(); }
 
   std::vector<SimDatagram> Received() const;
   size_t ReceivedCount() const;
@@ -78,6 +96,13 @@ class SimAdapter {
 
  private:
   void Loop();
+  struct Pending {
+    std::chrono::steady_clock::time_point due;
+    Bytes data;
+    std::string ip;
+    uint16_t port;
+  };
+  int SendDue();  // sends the due replies; the ms until the next one, -1 when none
 
   int m_nFd = -1;
   int m_nWake = -1;
@@ -89,6 +114,9 @@ class SimAdapter {
   std::optional<PduMark> m_AnswerOnlyMark;
   NetHeadForm m_Form = NET_HEAD_MAC;
   bool m_bSilent = false;
+  std::chrono::milliseconds m_Delay{0};
+  std::vector<Pending> m_Pending;  // only the adapter's thread touches it
+  std::atomic<size_t> m_nRepliesSent{0};
   ReplyHook m_Hook;
   std::vector<SimDatagram> m_Received;
   std::thread m_Thread;

@@ -1,0 +1,360 @@
+#include "DataProcess.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "VxAPI.h"
+#include "VxSettings/RegSetting.h"
+#include "VxSettings/WriteTrace.h"
+
+namespace {
+
+constexpr const char* kModule = "VxNetComm.dll";
+constexpr auto kStatisticsEvery = std::chrono::seconds(10);
+
+#define NETCOMM_WATCH(level, ...) (InitWatch(kModule, (level)), Watch(__VA_ARGS__))
+
+uint32_t ParseAddress(const std::string& ip) {
+  in_addr a{};
+  return !ip.empty() && inet_pton(AF_INET, ip.c_str(), &a) == 1 ? a.s_addr : 0;
+}
+
+UINT SystemID(int device, UINT code) { return VxMakeDataID(UINT(device), DATA_KIND_SYSTEM, code); }
+
+CVxkDataGroup LinkGroup(int device, int state) {
+  CVxkDataGroup g;
+  g.Add(state, SystemID(device, MSGID_LINK_STATE));
+  return g;
+}
+
+}  // namespace
+
+void CNetCommEngine::OnReceive(CVxkDataGroup* group, UINT) {
+  if (group) m_pOwner->OnChannel(*group);
+}
+
+CDataProcess::CDataProcess(const NetCommTiming& timing)
+    : m_Timing(timing), m_nCutTime(CRegSetting().GetCutTime()), m_Engine(this) {
+  for (auto& m : m_nMissed) m = -1;
+  for (auto& o : m_nOrder) o = 0;
+  for (auto& a : m_nSlotAddr) a = 0;
+  m_StartTime = m_LastLine = std::chrono::steady_clock::now();
+}
+
+CDataProcess::~CDataProcess() {
+  SetSendSwitch(0);
+  SetReceiveSwitch(0);
+  // No handler may run once the members below start to go.
+  StopDispatch();
+  Close();
+}
+
+int CDataProcess::InitEngine(const std::string& channel, int size) {
+  return m_Engine.InitEngine(channel.c_str(), {}, nullptr, 0, size, LMSG_MIN_DATA_SIZE);
+}
+
+int CDataProcess::OpenSocket(UINT port) { return CreateSocket(port, VXSOCK_UDP, VXSOCK_BROADCAST); }
+
+void CDataProcess::SetSendSwitch(int on) {
+  std::lock_guard<std::mutex> g(m_SwitchLock);
+  m_nSend = on;
+}
+
+void CDataProcess::SetReceiveSwitch(int on) {
+  std::lock_guard<std::mutex> g(m_SwitchLock);
+  m_nReceive = on;
+}
+
+std::vector<tagAmbrelInfo> CDataProcess::Table() {
+  std::lock_guard<std::mutex> g(m_TableLock);
+  return m_Table;
+}
+
+// ---- Queries ------------------------------------------------------------------------
+
+void CDataProcess::Pace() const {
+  if (m_Timing.pacingMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_Timing.pacingMs));
+}
+
+void CDataProcess::SendDataQueryLocked(const tagAmbrelInfo& e) {
+  if (e.ab_ip.empty()) return;
+  const int order = NextOrder();
+  m_nOrder[Slot(e.ab_id)] = order;
+  BYTE buf[NETCOMM_SEND_BUFFER];
+  size_t n = BuildDataQuery(buf, sizeof buf, e, WORD(order));
+  if (!n || !SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE)) ReportOffline(e.ab_id);
+}
+
+void CDataProcess::SendRatingQueryLocked(const tagAmbrelInfo& e) {
+  if (e.ab_ip.empty()) return;
+  BYTE buf[NETCOMM_SEND_BUFFER];
+  size_t n = BuildRatingQuery(buf, sizeof buf, e, WORD(m_nOrder[Slot(e.ab_id)].load()));
+  if (n) SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE);
+}
+
+void CDataProcess::QueryAll() {
+  size_t count;
+  {
+    std::lock_guard<std::mutex> g(m_TableLock);
+    for (const tagAmbrelInfo& e : m_Table) {
+      SendDataQueryLocked(e);
+      Pace();
+    }
+    count = m_Table.size();
+  }
+  WriteTrace(4, "Socket Buff size:%d nAmbrelCount:%d", GetBuffDataSize(), int(count));
+  std::lock_guard<std::mutex> g(m_TableLock);
+  for (const tagAmbrelInfo& e : m_Table) {
+    SendRatingQueryLocked(e);
+    Pace();
+  }
+}
+
+void CDataProcess::PollCycle() {
+  QueryAll();
+  for (int slot = 0; slot < NETCOMM_SLOTS; ++slot) {
+    int was = m_nMissed[Slot(slot)].load();
+    if (was == -1) continue;
+    int now = was + 1;
+    const bool offline = now >= m_nCutTime;
+    if (offline) now = 10;
+    // A reply or a removal in between wins; it costs at most this cycle's count.
+    if (!m_nMissed[Slot(slot)].compare_exchange_strong(was, now)) continue;
+    if (offline) ReportOffline(slot);
+  }
+}
+
+int CPollThread::Run() {
+  m_pProcess->PollCycle();
+  return Sleep(m_nPeriodMs);  // 0 on the stop request: the thread ends
+}
+
+// ---- The service channel --------------------------------------------------------------
+
+int CDataProcess::SendGroup(const CVxkDataGroup& group) {
+  auto t0 = std::chrono::steady_clock::now();
+  int r = m_Engine.SendMsg(group, 0);
+  auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  m_nValuesSent += group.GetSize();
+  m_nSendMicros += long(spent.count());
+  return r;
+}
+
+void CDataProcess::ReportOffline(int slot) {
+  if (m_nMissed[Slot(slot)].load() != -1) SendGroup(LinkGroup(slot, 1));
+}
+
+void CDataProcess::OnChannel(const CVxkDataGroup& group) {
+  {
+    std::lock_guard<std::mutex> g(m_SwitchLock);
+    if (!m_nSend) return;
+  }
+  for (int i = 0; i < group.GetSize(); ++i) {
+    const UINT id = group.GetID(i);
+    const UINT device = VxDataDevice(id);
+    if (VxDataKind(id) == DATA_KIND_COMMAND) {
+      SendControl(group);
+      return;
+    }
+    if (VxDataKind(id) != DATA_KIND_SYSTEM) continue;
+    switch (VxDataCode(id)) {
+      case MSGID_DEV_ADD:
+      case MSGID_DEV_MODIFY:
+        if (IsDeviceNumber(device)) AddDevice(ReadDeviceRecord(group, device), VxDataCode(id));
+        break;
+      case MSGID_DEV_DELETE:
+        if (IsDeviceNumber(device)) RemoveDevice(int(device));
+        break;
+      case MSGID_NET_PORT:
+        ChangePort(group.GetAt(i).Get_UINT());
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CDataProcess::SetSlotAddress(int slot, const std::string& ip) { m_nSlotAddr[Slot(slot)] = ParseAddress(ip); }
+
+bool CDataProcess::FromSlotAddress(int slot, const char* peerAddress) const {
+  const uint32_t held = m_nSlotAddr[Slot(slot)].load();
+  return held != 0 && peerAddress && held == ParseAddress(peerAddress);
+}
+
+void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
+  const int device = record.ab_id;
+  std::lock_guard<std::mutex> g(m_TableLock);
+  if (code == MSGID_DEV_ADD) {
+    m_nMissed[Slot(device)] = 0;
+  } else {
+    m_nOrder[Slot(device)] = NextOrder();
+    // A device first seen as changed is as present as one added.
+    int absent = -1;
+    m_nMissed[Slot(device)].compare_exchange_strong(absent, 0);
+  }
+  auto it = std::find_if(m_Table.begin(), m_Table.end(), [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
+  if (it != m_Table.end())
+    *it = record;
+  else
+    it = m_Table.insert(m_Table.end(), record);
+  SetSlotAddress(device, record.ab_ip);
+  SendDataQueryLocked(*it);
+  SendRatingQueryLocked(*it);
+}
+
+void CDataProcess::RemoveDevice(int device) {
+  std::lock_guard<std::mutex> g(m_TableLock);
+  m_nMissed[Slot(device)] = -1;
+  SetSlotAddress(device, "");
+  std::erase_if(m_Table, [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
+}
+
+void CDataProcess::SendControl(const CVxkDataGroup& group) {
+  const int device = int(VxDataDevice(group.GetID(0)));
+  std::lock_guard<std::mutex> g(m_TableLock);
+  auto it = std::find_if(m_Table.begin(), m_Table.end(), [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
+  if (it == m_Table.end()) return;
+  BYTE buf[NETCOMM_SEND_BUFFER];
+  std::string why;
+  size_t n = BuildControlCommand(buf, sizeof buf, *it, group, why);
+  if (!n) {
+    NETCOMM_WATCH(300, "Control command for device %d not sent: %s\n", device, why.c_str());
+    return;
+  }
+  WriteTrace(4, "SendCtrlolCommand  SendLen=%d,hAmbrel.ab_ip=%s,hAmbrel.ab_port=%d", int(n), it->ab_ip.c_str(),
+             it->ab_port);
+  SendTo(buf, DWORD(n), it->ab_ip.c_str(), UINT(it->ab_port), VXSOCK_INFINITE);
+}
+
+void CDataProcess::ChangePort(UINT port) {
+  Close();
+  if (m_Timing.rebindWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_Timing.rebindWaitMs));
+  if (!OpenSocket(port)) NETCOMM_WATCH(400, "Adapter link: cannot bind UDP port %u\n", port);
+  SetSendSwitch(1);
+  QueryAll();
+}
+
+// ---- Datagrams from the adapters -------------------------------------------------------
+
+void CDataProcess::NoteTraffic(DWORD bytes) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_LastLine >= kStatisticsEvery) {
+    auto seconds = [](auto d) { return std::max(1e-3, std::chrono::duration<double>(d).count()); };
+    const double all = seconds(now - m_StartTime), recent = seconds(now - m_LastLine);
+    const long values = m_nValuesSent.load();
+    const long bytesRecent = m_nBytes - m_nBytesAtLine, valuesRecent = values - m_nValuesAtLine;
+    const double tick = values > 0 ? double(m_nSendMicros.load()) / 1000.0 / (double(values) / 1024.0) : 0.0;
+    WriteTrace(1, "TFlux:%08ld V:%05d L:%06ld V:%05d DFlux:%06ld V:%04d L:%05ld V:%04d STick:%7.3f  \r\n", m_nBytes,
+               int(double(m_nBytes) / all), bytesRecent, int(double(bytesRecent) / recent), values,
+               int(double(values) / all), valuesRecent, int(double(valuesRecent) / recent), tick);
+    m_LastLine = now;
+    m_nBytesAtLine = m_nBytes;
+    m_nValuesAtLine = values;
+  }
+  m_nBytes += long(bytes);
+}
+
+void CDataProcess::OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT) {
+  Decode(data, length, peerAddress);
+  ++m_nHandled;
+}
+
+void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddress) {
+  {
+    std::lock_guard<std::mutex> g(m_SwitchLock);
+    if (!m_nReceive) {
+      WriteTrace(4, "OnDataReceived　没有初始化而返回");
+      return;
+    }
+  }
+  CVxPduReader pdu(data, length);
+  if (!pdu.HasMark(NET_HEAD_MARK)) {
+    WriteTrace(4, "数据库同步头不正确!\n\r");
+    return;
+  }
+  NoteTraffic(length);
+  if (!pdu.HeadValid()) return;
+  const NET_COMM_PDU_HEAD& head = pdu.Head();
+  const int device = pdu.SignedSrcAddr();
+  if (device <= 0) {
+    OnAnnouncement(pdu, peerAddress);
+    return;
+  }
+  if (!IsDeviceNumber(device)) return;
+  if (!IsDecodedCommand(head.CommandId)) {
+    WriteTrace(2, "Device %d: reply command %u not taken\r\n", device, UINT(head.CommandId));
+    return;
+  }
+  // Only the adapter at the device's address speaks for it.
+  if (!FromSlotAddress(device, peerAddress)) {
+    WriteTrace(2, "Device %d: reply from %s, not from the adapter's address\r\n", device, peerAddress ? peerAddress : "");
+    return;
+  }
+  const int stored = m_nOrder[Slot(device)].load();
+  if (!OrderInWindow(stored, head.Order)) {
+    WriteTrace(2, "设备%d接收到的数据包不正确--[%u-%X]-[%u-%X]!\r\n", device, UINT(WORD(stored)), UINT(WORD(stored)),
+               UINT(head.Order), UINT(head.Order));
+    return;
+  }
+  // A device removed meanwhile stays absent.
+  int missed = m_nMissed[Slot(device)].load();
+  while (missed != -1 && !m_nMissed[Slot(device)].compare_exchange_weak(missed, 0)) {
+  }
+  m_ReplyGroup.RemoveAll();
+  m_ReplyGroup.Add(0, SystemID(device, MSGID_LINK_STATE));
+  WriteTrace(2, "Ambrel Connect. Deviceid = %d,nOrder = %d,m_AmbrelOrder = %d  \r\n", device, int(head.Order),
+             stored);
+  DecodeReplyItems(pdu, UINT(device), m_ReplyGroup);
+  int r = SendGroup(m_ReplyGroup);
+  WriteTrace(1, "Send Data To VxMsgeng DataGroup size:%d Result:%d \r\n", m_ReplyGroup.GetSize(), r);
+}
+
+void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddress) {
+  std::string mac;
+  if (!peerAddress || !FindAnnouncedMac(pdu, mac)) return;
+  const std::string ip = peerAddress;
+  std::vector<CVxkDataGroup> out;  // sent once the table is free again
+  {
+    std::lock_guard<std::mutex> g(m_TableLock);
+    const std::vector<AnnounceAction> steps = ReconcileAnnouncement(m_Table, mac, ip);
+    auto entry = [&](int device) {
+      return std::find_if(m_Table.begin(), m_Table.end(), [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
+    };
+    for (const AnnounceAction& s : steps) {
+      const auto it = entry(s.device);
+      switch (s.step) {
+        case AnnounceStep::LoseAddress: {
+          NETCOMM_WATCH(300, "Device %d (MAC %s) loses address %s to the adapter with MAC %s\n", s.device,
+                        s.mac.c_str(), s.oldIp.c_str(), mac.c_str());
+          SetSlotAddress(s.device, "");
+          out.push_back(AnnouncementGroup(s.device, s.mac, "", 0));
+          if (m_nMissed[Slot(s.device)].load() != -1) out.push_back(LinkGroup(s.device, 1));
+          // Late replies to its old order number are no longer taken.
+          m_nOrder[Slot(s.device)] = NextOrder();
+          break;
+        }
+        case AnnounceStep::TakeAddress:
+          NETCOMM_WATCH(300, "Device %d (MAC %s) moves from address '%s' to %s\n", s.device, mac.c_str(),
+                        s.oldIp.c_str(), ip.c_str());
+          SetSlotAddress(s.device, ip);
+          out.push_back(AnnouncementGroup(s.device, mac, ip, 0));
+          SendDataQueryLocked(*it);
+          SendRatingQueryLocked(*it);
+          break;
+        case AnnounceStep::SameAddress:
+          SendDataQueryLocked(*it);
+          break;
+        case AnnounceStep::LearnMac:
+          out.push_back(AnnouncementGroup(s.device, mac, ip, 1));
+          if (m_nMissed[Slot(s.device)].load() == 0) {
+            SendDataQueryLocked(*it);
+            SendRatingQueryLocked(*it);
+          }
+          break;
+      }
+    }
+  }
+  for (const CVxkDataGroup& g : out) SendGroup(g);
+}

@@ -1,0 +1,136 @@
+// The adapter link's working object: the UDP socket to the adapters, the engine on the
+// service channel, the adapter table and the per-device counters.
+//
+// Three threads come in: the socket's dispatch thread (replies, announcements), the
+// channel engine's thread (device records, control commands, the port change) and the
+// poll thread. The table lock guards the adapter table and is held for a whole query
+// loop; the counters and order numbers are atomics the threads use without it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "NetCommCore.h"
+#include "VxLMsg.h"
+#include "VxSocket.h"
+#include "VxThread.h"
+
+// Waits of the link. The defaults are the service's; tests shorten them and drive the
+// poll cycles themselves.
+struct NetCommTiming {
+  int startWaitMs = 500;   // after the channel is open, before the socket
+  int rebindWaitMs = 500;  // between closing and binding again on a port change
+  int pacingMs = 1;        // after each query of a cycle
+  int periodMs = -1;       // between two poll cycles; -1: ItinerantTime minutes
+  bool pollThread = true;  // false: cycles run only when asked for
+};
+
+class CDataProcess;
+
+// The link's engine on the service channel; it hands every message to its owner.
+class CNetCommEngine : public CVxLMsg {
+ public:
+  explicit CNetCommEngine(CDataProcess* owner) : m_pOwner(owner) {}
+  void OnReceive(CVxkDataGroup* group, UINT param) override;
+
+ private:
+  CDataProcess* m_pOwner;
+};
+
+class CDataProcess : public CVxSocket {
+ public:
+  explicit CDataProcess(const NetCommTiming& timing);
+  ~CDataProcess() override;
+
+  // Opens the channel (every id, no window) with a latest-value table of `size` slots.
+  int InitEngine(const std::string& channel, int size);
+  // Binds the UDP socket on `port` with broadcast allowed.
+  int OpenSocket(UINT port);
+  void SetSendSwitch(int on);
+  void SetReceiveSwitch(int on);
+
+  // One poll cycle: data queries, rating queries, then the missed-cycle counters.
+  void PollCycle();
+  // The data queries and the rating queries of a cycle, without counting.
+  void QueryAll();
+
+  void OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) override;
+  // A message from the service channel (engine thread).
+  void OnChannel(const CVxkDataGroup& group);
+
+  // State for tests and diagnostics.
+  int MissedCycles(int slot) const { return m_nMissed[size_t(slot)].load(); }
+  int OrderNumber(int slot) const { return m_nOrder[size_t(slot)].load(); }
+  void SetOrderCounter(int next) { m_nOrderCounter = next; }
+  long ValuesSent() const { return m_nValuesSent.load(); }
+  // Datagrams handed to OnDataReceived that it has finished with, taken or not.
+  long DatagramsHandled() const { return m_nHandled.load(); }
+  std::vector<tagAmbrelInfo> Table();
+
+ private:
+  // Everything below that says "Locked" runs under the table lock.
+  void SendDataQueryLocked(const tagAmbrelInfo& e);
+  void SendRatingQueryLocked(const tagAmbrelInfo& e);
+  void Pace() const;
+  void AddDevice(const tagAmbrelInfo& record, UINT code);
+  void RemoveDevice(int device);
+  void SendControl(const CVxkDataGroup& group);
+  void ChangePort(UINT port);
+  void OnAnnouncement(const CVxPduReader& pdu, const char* peerAddress);
+  // Link state 1 for a slot that holds an adapter.
+  void ReportOffline(int slot);
+  int SendGroup(const CVxkDataGroup& group);
+  void NoteTraffic(DWORD bytes);
+  void Decode(BYTE* const data, DWORD length, const char* peerAddress);
+  // The address of slot `slot` as the table holds it (0: none).
+  void SetSlotAddress(int slot, const std::string& ip);
+  bool FromSlotAddress(int slot, const char* peerAddress) const;
+  int NextOrder() { return m_nOrderCounter.fetch_add(1); }
+  static size_t Slot(int device) { return size_t(device); }
+
+  const NetCommTiming m_Timing;
+  const int m_nCutTime;
+
+  std::array<std::atomic<int>, NETCOMM_SLOTS> m_nMissed;  // -1: no adapter
+  std::array<std::atomic<int>, NETCOMM_SLOTS> m_nOrder;   // last data query's order number
+  std::array<std::atomic<uint32_t>, NETCOMM_SLOTS> m_nSlotAddr;  // IPv4, network order; 0: none
+  std::atomic<int> m_nOrderCounter{1};
+
+  std::mutex m_SwitchLock;
+  int m_nSend = 0;
+  int m_nReceive = 0;
+
+  std::mutex m_TableLock;
+  std::vector<tagAmbrelInfo> m_Table;
+
+  CVxkDataGroup m_ReplyGroup;  // dispatch thread only
+
+  // Traffic statistics.
+  std::chrono::steady_clock::time_point m_StartTime, m_LastLine;  // dispatch thread only
+  long m_nBytes = 0, m_nBytesAtLine = 0;                          // dispatch thread only
+  long m_nValuesAtLine = 0;                                       // dispatch thread only
+  std::atomic<long> m_nValuesSent{0};
+  std::atomic<long> m_nSendMicros{0};
+  std::atomic<long> m_nHandled{0};
+
+  // Last: it goes first, so an OnReceive still running finds every other member.
+  CNetCommEngine m_Engine;
+};
+
+// Runs a poll cycle, then waits the period on its stop request.
+class CPollThread : public CVxThread {
+ public:
+  CPollThread(CDataProcess* process, int periodMs) : m_pProcess(process), m_nPeriodMs(periodMs) {}
+  ~CPollThread() override { ShutdownThread(); }
+
+ protected:
+  int Run() override;
+
+ private:
+  CDataProcess* m_pProcess;
+  int m_nPeriodMs;
+};
