@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,6 +47,8 @@ uint16_t FreeUdpPort() {
 }
 
 namespace {
+constexpr size_t kMaxDatagram = 65507;  // the largest UDP payload over IPv4
+
 bool BindTo(int fd, const std::string& address, uint16_t port) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -76,6 +79,10 @@ SimAdapter::SimAdapter(const std::string& address, uint16_t port) {
   socklen_t len = sizeof a;
   getsockname(m_nFd, reinterpret_cast<sockaddr*>(&a), &len);
   m_nPort = ntohs(a.sin_port);
+  // A burst of queries from a poll cycle must not overflow the adapter.
+  int size = 4 << 20;
+  if (setsockopt(m_nFd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+    setsockopt(m_nFd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   m_nWake = eventfd(0, EFD_CLOEXEC);
   m_Thread = std::thread([this] { Loop(); });
 }
@@ -131,11 +138,14 @@ Bytes SimAdapter::BuildReply(const SimDatagram& query) const {
   if (cmd != NET_CMD_QUERY_RATING && cmd != NET_CMD_QUERY_DATA) return {};
   std::lock_guard<std::mutex> g(m_Lock);
   PduMark mark = m_ReplyMark.value_or(q.Head().PduHead);
-  Bytes buf(1500);
+  auto it = m_Items.find(cmd);
+  size_t size = NET_HEAD_MAC_SIZE + 2;
+  if (it != m_Items.end())
+    for (const SimItem& item : it->second) size += 4 + item.value.size();
+  Bytes buf(std::min(size, kMaxDatagram));
   CVxPduWriter w(buf.data(), buf.size());
   w.BuildHead(PduAdapterReply(m_Form), q.Head().Control, WORD(cmd + 4), q.Head().PduHeadEx.SrcAddr, "",
               q.Head().Order, mark);
-  auto it = m_Items.find(cmd);
   if (it != m_Items.end())
     for (const SimItem& item : it->second) w.AppendItem(item.id, item.type, item.value.data(), item.value.size());
   buf.resize(w.Finish());

@@ -675,6 +675,20 @@ CVxkDataGroup& CVxkDataGroup::operator=(const CVxkDataGroup& group) {
   return *this;
 }
 
+CVxkDataGroup::CVxkDataGroup(CVxkDataGroup&& group) noexcept
+    : m_items(std::move(group.m_items)), m_index(std::move(group.m_index)) {
+  group.m_items.clear();
+  group.m_index.clear();
+}
+
+CVxkDataGroup& CVxkDataGroup::operator=(CVxkDataGroup&& group) noexcept {
+  if (this == &group) return *this;
+  RemoveAll();
+  m_items.swap(group.m_items);
+  m_index.swap(group.m_index);
+  return *this;
+}
+
 CVxkDataGroup::~CVxkDataGroup() { RemoveAll(); }
 
 int CVxkDataGroup::Add(const CVxkData& item) {

@@ -195,6 +195,9 @@ class CVxkDataGroup {
   CVxkDataGroup();
   CVxkDataGroup(const CVxkDataGroup& group);
   CVxkDataGroup& operator=(const CVxkDataGroup& group);
+  // Takes the items over; the other group is left empty.
+  CVxkDataGroup(CVxkDataGroup&& group) noexcept;
+  CVxkDataGroup& operator=(CVxkDataGroup&& group) noexcept;
   virtual ~CVxkDataGroup();
 
   // Replaces the value of an item with the same id in place, else appends a copy.

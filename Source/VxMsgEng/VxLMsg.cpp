@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "LMsgTesting.h"
@@ -125,6 +126,9 @@ class CVxkLocalMsgThread {
     LMSG_WATCH(400, "等待信号[%ld]失败:error=[%d]\n", reinterpret_cast<long>(m_hMutex.get()), error);
   }
   bool Subscribed(UINT id) const { return m_subscribed.count(id) != 0; }
+  // The table slot of `id`, or of the first free slot; -1 when the table is full.
+  // Called with the mutex held.
+  int FindTableSlot(UINT id);
   bool HeaderSound(size_t regionSize) const;
   bool Attached() const;
   int TakeReaderSlot(int32_t now);
@@ -147,6 +151,11 @@ class CVxkLocalMsgThread {
   int m_nMaxSize = 0;
   int m_nDataSize = 0;
   std::unordered_set<UINT> m_subscribed;  // the subscription list; empty: every id
+  // Table slots already found, under the mutex. Slots are taken in order and never
+  // given back while the region lives, so a slot keeps its id; once the last one is
+  // taken, the map holds every id of the table.
+  std::unordered_map<UINT, int> m_tableSlots;
+  bool m_bTableFull = false;
   uint32_t m_nTag = 0;  // sender tag: the engine thread's id
   std::thread m_thread;
 
@@ -473,9 +482,8 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
       const UINT id = group.GetID(i);
       const auto [at, length] = e.items[size_t(i)];
       if (id == 0 || IsSecret(id) || length > size_t(m_nDataSize)) continue;
-      int slot = 0;
-      while (slot < m_nMaxSize && TableId(slot) != 0 && TableId(slot) != id) ++slot;
-      if (slot == m_nMaxSize) continue;  // the table is full: the message still carries it
+      const int slot = FindTableSlot(id);
+      if (slot < 0) continue;  // the table is full: the message still carries it
       BYTE* dst = TableSlot(slot);
       std::memset(dst, 0, size_t(m_nDataSize));
       std::memcpy(dst, e.bytes.data() + at, length);
@@ -501,6 +509,27 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   m_hMutex->Unlock();
   m_hMutex->Notify();
   return 1;
+}
+
+int CVxkLocalMsgThread::FindTableSlot(UINT id) {
+  const auto known = m_tableSlots.find(id);
+  if (known != m_tableSlots.end()) {
+    if (TableId(known->second) == id) return known->second;
+    // Only a damaged region moves an id: forget what was learnt.
+    m_tableSlots.clear();
+    m_bTableFull = false;
+  } else if (m_bTableFull) {
+    return -1;
+  }
+  int slot = 0;
+  while (slot < m_nMaxSize && TableId(slot) != 0 && TableId(slot) != id) ++slot;
+  if (slot < m_nMaxSize) {
+    m_tableSlots[id] = slot;
+    return slot;
+  }
+  m_bTableFull = true;
+  for (int i = 0; i < m_nMaxSize; ++i) m_tableSlots[TableId(i)] = i;
+  return -1;
 }
 
 int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {

@@ -21,6 +21,8 @@ uint32_t ParseAddress(const std::string& ip) {
   return !ip.empty() && inet_pton(AF_INET, ip.c_str(), &a) == 1 ? a.s_addr : 0;
 }
 
+bool ValidPort(int port) { return port > 0 && port <= 65535; }
+
 UINT SystemID(int device, UINT code) { return VxMakeDataID(UINT(device), DATA_KIND_SYSTEM, code); }
 
 CVxkDataGroup LinkGroup(int device, int state) {
@@ -84,14 +86,15 @@ void CDataProcess::SendDataQueryLocked(const tagAmbrelInfo& e) {
   m_nOrder[Slot(e.ab_id)] = order;
   BYTE buf[NETCOMM_SEND_BUFFER];
   size_t n = BuildDataQuery(buf, sizeof buf, e, WORD(order));
-  if (!n || !SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE)) ReportOffline(e.ab_id);
+  if (!n || !ValidPort(e.ab_port) || !SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE))
+    ReportOffline(e.ab_id);
 }
 
 void CDataProcess::SendRatingQueryLocked(const tagAmbrelInfo& e) {
   if (e.ab_ip.empty()) return;
   BYTE buf[NETCOMM_SEND_BUFFER];
   size_t n = BuildRatingQuery(buf, sizeof buf, e, WORD(m_nOrder[Slot(e.ab_id)].load()));
-  if (n) SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE);
+  if (n && ValidPort(e.ab_port)) SendTo(buf, DWORD(n), e.ab_ip.c_str(), UINT(e.ab_port), VXSOCK_INFINITE);
 }
 
 void CDataProcess::QueryAll() {
@@ -99,6 +102,7 @@ void CDataProcess::QueryAll() {
   {
     std::lock_guard<std::mutex> g(m_TableLock);
     for (const tagAmbrelInfo& e : m_Table) {
+      if (m_bClosing) return;
       SendDataQueryLocked(e);
       Pace();
     }
@@ -107,6 +111,7 @@ void CDataProcess::QueryAll() {
   WriteTrace(4, "Socket Buff size:%d nAmbrelCount:%d", GetBuffDataSize(), int(count));
   std::lock_guard<std::mutex> g(m_TableLock);
   for (const tagAmbrelInfo& e : m_Table) {
+    if (m_bClosing) return;
     SendRatingQueryLocked(e);
     Pace();
   }
@@ -114,6 +119,7 @@ void CDataProcess::QueryAll() {
 
 void CDataProcess::PollCycle() {
   QueryAll();
+  if (m_bClosing) return;
   for (int slot = 0; slot < NETCOMM_SLOTS; ++slot) {
     int was = m_nMissed[Slot(slot)].load();
     if (was == -1) continue;
@@ -133,11 +139,12 @@ int CPollThread::Run() {
 
 // ---- The service channel --------------------------------------------------------------
 
-int CDataProcess::SendGroup(const CVxkDataGroup& group) {
+int CDataProcess::SendGroup(CVxkDataGroup group) {
+  const int values = group.GetSize();
   auto t0 = std::chrono::steady_clock::now();
-  int r = m_Engine.SendMsg(group, 0);
+  int r = m_Engine.SendMsg(std::move(group), 0);
   auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-  m_nValuesSent += group.GetSize();
+  m_nValuesSent += values;
   m_nSendMicros += long(spent.count());
   return r;
 }
@@ -225,7 +232,7 @@ void CDataProcess::SendControl(const CVxkDataGroup& group) {
   }
   WriteTrace(4, "SendCtrlolCommand  SendLen=%d,hAmbrel.ab_ip=%s,hAmbrel.ab_port=%d", int(n), it->ab_ip.c_str(),
              it->ab_port);
-  SendTo(buf, DWORD(n), it->ab_ip.c_str(), UINT(it->ab_port), VXSOCK_INFINITE);
+  if (ValidPort(it->ab_port)) SendTo(buf, DWORD(n), it->ab_ip.c_str(), UINT(it->ab_port), VXSOCK_INFINITE);
 }
 
 void CDataProcess::ChangePort(UINT port) {
@@ -307,8 +314,10 @@ void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddres
   WriteTrace(2, "Ambrel Connect. Deviceid = %d,nOrder = %d,m_AmbrelOrder = %d  \r\n", device, int(head.Order),
              stored);
   DecodeReplyItems(pdu, UINT(device), m_ReplyGroup);
-  int r = SendGroup(m_ReplyGroup);
-  WriteTrace(1, "Send Data To VxMsgeng DataGroup size:%d Result:%d \r\n", m_ReplyGroup.GetSize(), r);
+  const int values = m_ReplyGroup.GetSize();
+  // Handed over whole rather than copied; the scratch group is empty afterwards.
+  int r = SendGroup(std::move(m_ReplyGroup));
+  WriteTrace(1, "Send Data To VxMsgeng DataGroup size:%d Result:%d \r\n", values, r);
 }
 
 void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddress) {
@@ -356,5 +365,5 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
       }
     }
   }
-  for (const CVxkDataGroup& g : out) SendGroup(g);
+  for (CVxkDataGroup& g : out) SendGroup(std::move(g));
 }

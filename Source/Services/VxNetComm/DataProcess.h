@@ -52,6 +52,8 @@ class CDataProcess : public CVxSocket {
   int OpenSocket(UINT port);
   void SetSendSwitch(int on);
   void SetReceiveSwitch(int on);
+  // A query loop under way ends early from now on, so the poll thread stops in time.
+  void BeginClose() { m_bClosing = true; }
 
   // One poll cycle: data queries, rating queries, then the missed-cycle counters.
   void PollCycle();
@@ -83,7 +85,8 @@ class CDataProcess : public CVxSocket {
   void OnAnnouncement(const CVxPduReader& pdu, const char* peerAddress);
   // Link state 1 for a slot that holds an adapter.
   void ReportOffline(int slot);
-  int SendGroup(const CVxkDataGroup& group);
+  // The group is handed over: the engine takes it by value.
+  int SendGroup(CVxkDataGroup group);
   void NoteTraffic(DWORD bytes);
   void Decode(BYTE* const data, DWORD length, const char* peerAddress);
   // The address of slot `slot` as the table holds it (0: none).
@@ -99,6 +102,7 @@ class CDataProcess : public CVxSocket {
   std::array<std::atomic<int>, NETCOMM_SLOTS> m_nOrder;   // last data query's order number
   std::array<std::atomic<uint32_t>, NETCOMM_SLOTS> m_nSlotAddr;  // IPv4, network order; 0: none
   std::atomic<int> m_nOrderCounter{1};
+  std::atomic<bool> m_bClosing{false};
 
   std::mutex m_SwitchLock;
   int m_nSend = 0;

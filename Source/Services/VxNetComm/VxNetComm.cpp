@@ -72,6 +72,7 @@ CVxNetComm::CVxNetComm() : m_pTiming(std::make_unique<NetCommTiming>()) {
 }
 
 CVxNetComm::~CVxNetComm() {
+  if (m_pDataProcess) m_pDataProcess->BeginClose();
   delete m_pPollThread;  // stops it first: it works on the data-process object
   m_pPollThread = nullptr;
   if (m_pDataProcess) {
@@ -86,6 +87,7 @@ CVxNetComm::~CVxNetComm() {
 
 int CVxNetComm::Run() {
   // A poll thread of an earlier start works on the old object: it goes first.
+  if (m_pDataProcess) m_pDataProcess->BeginClose();
   delete m_pPollThread;
   m_pPollThread = nullptr;
   if (m_pDataProcess) {

@@ -157,6 +157,27 @@ TEST(CVxkDataGroupTest, CopiesAreDeepAndIndependent) {
   EXPECT_EQ(assigned.GetSize(), 3);
 }
 
+TEST(CVxkDataGroupTest, MovesTakeTheItemsAndLeaveAnEmptyGroup) {
+  CVxkDataGroup g = IntGroup({1, 2});
+  g.Add("text", 3);
+  const CVxkData* text = &g[3];
+  CVxkDataGroup moved(std::move(g));
+  CVxkDataGroup assigned;
+  assigned.Add(9, 9);
+  assigned = std::move(moved);
+  EXPECT_EQ(IDs(assigned), (std::vector<UINT>{1, 2, 3}));
+  EXPECT_EQ(&assigned[3], text) << "the items themselves move";
+  ExpectIndexExact(assigned);
+  // The groups moved from are empty and take new items.
+  for (CVxkDataGroup* from : {&g, &moved}) {
+    EXPECT_EQ(from->GetSize(), 0);
+    EXPECT_EQ(from->GetIndex(1), -1);
+    from->Add(5, 1);
+    EXPECT_EQ(IDs(*from), (std::vector<UINT>{1}));
+    ExpectIndexExact(*from);
+  }
+}
+
 TEST(CVxkDataGroupTest, FormatHeadsAroundThirtyItems) {
   struct Case {
     int items;

@@ -380,6 +380,38 @@ TEST_F(LMsgTest, TableKeepsOnlyWhatFitsAndNoPasswords) {
   }
 }
 
+// Each engine remembers where ids sit in the table; what another engine put there
+// must still be found, and a full table still takes new values of the ids it holds.
+TEST_F(LMsgTest, EveryEngineUpdatesTheSameTableSlots) {
+  Inbox in;
+  Engine a(in), b(in);
+  ASSERT_EQ(Attach(a, kChannel, {}, 2, 128), 1);
+  ASSERT_EQ(Attach(b, kChannel, {}, 2, 128), 1);
+  const struct {
+    Engine* engine;
+    UINT id;
+    int value;
+  } sends[] = {
+      {&a, X, 1}, {&b, Y, 2}, {&a, Y, 3}, {&b, X, 4},
+      {&a, Z, 5},  // no room left
+      {&a, X, 6}, {&b, Y, 7},
+  };
+  for (const auto& s : sends) ASSERT_EQ(s.engine->SendMsg(Ints({{s.id, s.value}}), 0), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  CVxkDataGroup table;
+  for (int slot = 0; slot < 2; ++slot) {
+    CArchive ar(raw.Bytes() + 4194572 + 128 * slot, 128);
+    CVxkData item;
+    item.Serialize(ar);
+    table.Add(item);
+  }
+  EXPECT_EQ(table.GetSize(), 2);
+  EXPECT_EQ(table.GetID(0), X);
+  EXPECT_EQ(table[X].Get_int(), 6);
+  EXPECT_EQ(table[Y].Get_int(), 7);
+}
+
 TEST_F(LMsgTest, EnginesSurviveADamagedRegion) {
   Inbox aIn, bIn;
   Engine a(aIn), b(bIn);

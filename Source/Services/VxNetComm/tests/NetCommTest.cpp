@@ -137,12 +137,12 @@ class NetCommTest : public wtest::ProgramFolderTest {
   void Cycle() { ASSERT_TRUE(NetCommTestAccess::RunCycle(*link_)); }
 
   // A device record as the history writer and the device dialog send it.
-  void Record(UINT dev, const std::string& ip, uint16_t port, UINT code = MSGID_DEV_ADD, const std::string& mac = "") {
+  void Record(UINT dev, const std::string& ip, int port, UINT code = MSGID_DEV_ADD, const std::string& mac = "") {
     CVxkDataGroup g;
     g.Add(3001, Sys(dev, MSGID_DEV_AREA));
     g.Add(ip.c_str(), Sys(dev, MSGID_DEV_IP));
     g.Add(10, Sys(dev, MSGID_DEV_TYPE));
-    g.Add(int(port), Sys(dev, MSGID_DEV_PORT));
+    g.Add(port, Sys(dev, MSGID_DEV_PORT));
     g.Add(20, Sys(dev, MSGID_DEV_INTERVAL));
     g.Add("abc", Sys(dev, MSGID_DEV_PWD));
     g.Add(mac.c_str(), Sys(dev, MSGID_DEV_MAC));
@@ -496,12 +496,17 @@ TEST_F(NetCommTest, DevicesComeAndGo) {
   Add(7, sim, MSGID_DEV_MODIFY);
   EXPECT_EQ(Proc().OrderNumber(7), order + 2) << "one for the change, one for its data query";
 
+  // A port beyond 65535 is no port: the query fails at once instead of going to what
+  // the number's low 16 bits name (here, the simulated adapter).
+  Record(10, sim.Address(), sim.Port() + 65536);
+  EXPECT_TRUE(inbox_.WaitCount(Sys(10, MSGID_LINK_STATE), 1, 1));
+  EXPECT_EQ(QueriesFor(sim, NET_CMD_QUERY_DATA, 10), 0u);
+
   // Removed: no more queries, no more offline reports.
   CVxkDataGroup del;
-  del.Add(0, Sys(7, MSGID_DEV_DELETE));
-  del.Add(0, Sys(8, MSGID_DEV_DELETE));
+  for (UINT dev : {7, 8, 10}) del.Add(0, Sys(dev, MSGID_DEV_DELETE));
   Send(del);
-  ASSERT_TRUE(wtest::WaitFor([&] { return !InTable(7) && !InTable(8); }));
+  ASSERT_TRUE(wtest::WaitFor([&] { return !InTable(7) && !InTable(8) && !InTable(10); }));
   EXPECT_EQ(Proc().MissedCycles(7), -1);
   const size_t queries = sim.ReceivedCount();
   const long sent = Proc().ValuesSent();
@@ -529,6 +534,22 @@ TEST_F(NetCommTest, PollThreadPollsOnItsOwn) {
   EXPECT_TRUE(wtest::WaitFor([&] { return QueriesFor(sim, NET_CMD_QUERY_DATA, 7) >= 4; }));
   EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 1, 1));
   link_.reset();  // stops the thread before the object it polls goes
+}
+
+TEST_F(NetCommTest, DeletingTheLinkEndsACycleUnderWay) {
+  NetCommTiming t = Manual();
+  t.pollThread = true;
+  t.periodMs = 10;
+  t.pacingMs = 1000;  // a cycle of ten adapters takes 20 s
+  Start(2, true, t);
+  SimAdapter sim;
+  sim.SetSilent(true);
+  for (UINT dev = 1; dev <= 10; ++dev) Record(dev, sim.Address(), sim.Port());
+  ASSERT_TRUE(wtest::WaitFor([&] { return QueriesFor(sim, NET_CMD_QUERY_DATA, 1) >= 2; }, std::chrono::seconds(30)));
+  const auto t0 = std::chrono::steady_clock::now();
+  link_.reset();
+  // Well inside the 10 s the poll thread is given before it would be abandoned.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
 }
 
 // Random and cut datagrams straight into the receive path, seeded with replies and
