@@ -61,3 +61,15 @@ function(wattlore_add_version_records dir)
     wattlore_add_version_records(${_d})
   endforeach()
 endfunction()
+
+# wattlore_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program; its sources
+# live in bench/. Components call it from their own CMakeLists.txt.
+function(wattlore_bench name)
+  if(NOT WATTLORE_BUILD_BENCH OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM B_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/bench/)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()

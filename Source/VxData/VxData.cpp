@@ -1,8 +1,8 @@
 #include "VxData.h"
 
 #include <cfloat>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -48,7 +48,9 @@ size_t ArchiveValueSize(BYTE type) {
   }
 }
 
-bool IsValidType(BYTE type) { return (type >= RD_char && type <= RD_float) || (type >= RD_double && type <= RD_UNKNOWN); }
+bool IsValidType(BYTE type) {
+  return (type >= RD_char && type <= RD_float) || (type >= RD_double && type <= RD_UNKNOWN);
+}
 
 // Truncation toward zero that stays defined for every double.
 int64_t Truncate(double v) {
@@ -135,18 +137,41 @@ Numeric ReadNumeric(BYTE type, const BYTE* raw) {
   Numeric n;
   n.ok = true;
   switch (type) {
-    case RD_char: n.i = Load<char>(raw); break;
-    case RD_BYTE: n.i = Load<BYTE>(raw); break;
-    case RD_short: n.i = Load<short>(raw); break;
-    case RD_WORD: n.i = Load<WORD>(raw); break;
+    case RD_char:
+      n.i = Load<char>(raw);
+      break;
+    case RD_BYTE:
+      n.i = Load<BYTE>(raw);
+      break;
+    case RD_short:
+      n.i = Load<short>(raw);
+      break;
+    case RD_WORD:
+      n.i = Load<WORD>(raw);
+      break;
     case RD_int:
-    case RD_long: n.i = Load<int32_t>(raw); break;
+    case RD_long:
+      n.i = Load<int32_t>(raw);
+      break;
     case RD_UINT:
-    case RD_DWORD: n.i = Load<uint32_t>(raw); break;
-    case RD_float: n.real = true; n.d = Load<float>(raw); break;
-    case RD_double: n.real = true; n.d = Load<double>(raw); break;
-    case RD_UNKNOWN: n.ok = false; break;
-    default: n.ok = false; VXDATA_REPORT("NULL"); break;
+    case RD_DWORD:
+      n.i = Load<uint32_t>(raw);
+      break;
+    case RD_float:
+      n.real = true;
+      n.d = Load<float>(raw);
+      break;
+    case RD_double:
+      n.real = true;
+      n.d = Load<double>(raw);
+      break;
+    case RD_UNKNOWN:
+      n.ok = false;
+      break;
+    default:
+      n.ok = false;
+      VXDATA_REPORT("NULL");
+      break;
   }
   return n;
 }
@@ -177,10 +202,10 @@ std::string VxFormatDataID(UINT id) {
 
 CVxkData::CVxkData() : m_nID(0), m_byType(RD_UNKNOWN), m_wLength(8) { std::memset(&m_hData, 0, sizeof m_hData); }
 
-#define VXDATA_SCALAR_CTOR(CType, Setter) \
+#define VXDATA_SCALAR_CTOR(CType, Setter)                 \
   CVxkData::CVxkData(CType value, UINT id) : CVxkData() { \
-    m_nID = id;                                            \
-    Setter(value);                                         \
+    m_nID = id;                                           \
+    Setter(value);                                        \
   }
 VXDATA_SCALAR_CTOR(char, Set_char)
 VXDATA_SCALAR_CTOR(unsigned char, Set_BYTE)
@@ -323,10 +348,10 @@ int CVxkData::Set_Buffer(const BYTE* bytes, WORD length) {
   return m_wLength;
 }
 
-#define VXDATA_ASSIGN(CType, Setter)                 \
+#define VXDATA_ASSIGN(CType, Setter)           \
   CVxkData& CVxkData::operator=(CType value) { \
-    Setter(value);                                   \
-    return *this;                                    \
+    Setter(value);                             \
+    return *this;                              \
   }
 VXDATA_ASSIGN(char, Set_char)
 VXDATA_ASSIGN(unsigned char, Set_BYTE)
@@ -347,36 +372,19 @@ CVxkData& CVxkData::operator=(unsigned long value) {
 
 int CVxkData::IsEmpty() const { return (m_byType == 0 || m_byType > RD_Buffer) ? 1 : 0; }
 
-char CVxkData::Get_char() const {
-  return ConvertTo<char>(ReadNumeric(m_byType, m_hData.raw));
-}
-BYTE CVxkData::Get_BYTE() const {
-  return ConvertTo<BYTE>(ReadNumeric(m_byType, m_hData.raw));
-}
-short CVxkData::Get_short() const {
-  return ConvertTo<short>(ReadNumeric(m_byType, m_hData.raw));
-}
-WORD CVxkData::Get_WORD() const {
-  return ConvertTo<WORD>(ReadNumeric(m_byType, m_hData.raw));
-}
-int CVxkData::Get_int() const {
-  return ConvertTo<int>(ReadNumeric(m_byType, m_hData.raw));
-}
-UINT CVxkData::Get_UINT() const {
-  return ConvertTo<UINT>(ReadNumeric(m_byType, m_hData.raw));
-}
-long CVxkData::Get_long() const {
-  return ConvertTo<int32_t>(ReadNumeric(m_byType, m_hData.raw));
-}
-DWORD CVxkData::Get_DWORD() const {
-  return ConvertTo<DWORD>(ReadNumeric(m_byType, m_hData.raw));
-}
-float CVxkData::Get_float() const {
-  return ConvertTo<float>(ReadNumeric(m_byType, m_hData.raw));
-}
-double CVxkData::Get_double() const {
-  return ConvertTo<double>(ReadNumeric(m_byType, m_hData.raw));
-}
+#define VXDATA_GETTER(Name, CType, As) \
+  CType CVxkData::Name() const { return ConvertTo<As>(ReadNumeric(m_byType, m_hData.raw)); }
+VXDATA_GETTER(Get_char, char, char)
+VXDATA_GETTER(Get_BYTE, BYTE, BYTE)
+VXDATA_GETTER(Get_short, short, short)
+VXDATA_GETTER(Get_WORD, WORD, WORD)
+VXDATA_GETTER(Get_int, int, int)
+VXDATA_GETTER(Get_UINT, UINT, UINT)
+VXDATA_GETTER(Get_long, long, int32_t)  // the 32-bit value, sign-extended
+VXDATA_GETTER(Get_DWORD, DWORD, DWORD)
+VXDATA_GETTER(Get_float, float, float)
+VXDATA_GETTER(Get_double, double, double)
+#undef VXDATA_GETTER
 
 const char* CVxkData::Get_string() const {
   if (m_byType == RD_string) return m_hData.sData;
@@ -409,17 +417,28 @@ int CVxkData::Get_Buffer(BYTE* buf, WORD size) const {
 
 int CVxkData::operator==(const CVxkData& other) const {
   switch (m_byType) {
-    case RD_char: return Get_char() == other.Get_char();
-    case RD_BYTE: return Get_BYTE() == other.Get_BYTE();
-    case RD_short: return Get_short() == other.Get_short();
-    case RD_WORD: return Get_WORD() == other.Get_WORD();
-    case RD_int: return Get_int() == other.Get_int();
-    case RD_UINT: return Get_UINT() == other.Get_UINT();
-    case RD_long: return Get_long() == other.Get_long();
-    case RD_DWORD: return Get_DWORD() == other.Get_DWORD();
-    case RD_float: return Get_float() == other.Get_float();
-    case RD_double: return Get_double() == other.Get_double();
-    default: return 0;
+    case RD_char:
+      return Get_char() == other.Get_char();
+    case RD_BYTE:
+      return Get_BYTE() == other.Get_BYTE();
+    case RD_short:
+      return Get_short() == other.Get_short();
+    case RD_WORD:
+      return Get_WORD() == other.Get_WORD();
+    case RD_int:
+      return Get_int() == other.Get_int();
+    case RD_UINT:
+      return Get_UINT() == other.Get_UINT();
+    case RD_long:
+      return Get_long() == other.Get_long();
+    case RD_DWORD:
+      return Get_DWORD() == other.Get_DWORD();
+    case RD_float:
+      return Get_float() == other.Get_float();
+    case RD_double:
+      return Get_double() == other.Get_double();
+    default:
+      return 0;
   }
 }
 
@@ -498,12 +517,18 @@ std::string CVxkData::FormatLine() const {
   const int id = static_cast<int>(m_nID);
   const int len = m_wLength;
   switch (m_byType) {
-    case RD_char: return Printf("ID=[%d],type=[RD_char],value=[%d],length=[%d]", id, m_hData.cData, len);
-    case RD_BYTE: return Printf("ID=[%d],type=[RD_BYTE],value=[%u],length=[%d]", id, m_hData.byData, len);
-    case RD_short: return Printf("ID=[%d],type=[RD_short],value=[%d],length=[%d]", id, m_hData.shData, len);
-    case RD_WORD: return Printf("ID=[%d],type=[RD_WORD],value=[%u],length=[%d]", id, m_hData.wData, len);
-    case RD_int: return Printf("ID=[%d],type=[RD_int],value=[%d],length=[%d]", id, m_hData.nData, len);
-    case RD_UINT: return Printf("ID=[%d],type=[RD_UINT],value=[%u],length=[%d]", id, m_hData.uData, len);
+    case RD_char:
+      return Printf("ID=[%d],type=[RD_char],value=[%d],length=[%d]", id, m_hData.cData, len);
+    case RD_BYTE:
+      return Printf("ID=[%d],type=[RD_BYTE],value=[%u],length=[%d]", id, m_hData.byData, len);
+    case RD_short:
+      return Printf("ID=[%d],type=[RD_short],value=[%d],length=[%d]", id, m_hData.shData, len);
+    case RD_WORD:
+      return Printf("ID=[%d],type=[RD_WORD],value=[%u],length=[%d]", id, m_hData.wData, len);
+    case RD_int:
+      return Printf("ID=[%d],type=[RD_int],value=[%d],length=[%d]", id, m_hData.nData, len);
+    case RD_UINT:
+      return Printf("ID=[%d],type=[RD_UINT],value=[%u],length=[%d]", id, m_hData.uData, len);
     case RD_long:
       return Printf("ID=[%d],type=[RD_long],value=[%ld],length=[%d]", id, static_cast<long>(m_hData.lData), len);
     case RD_DWORD:
@@ -512,7 +537,8 @@ std::string CVxkData::FormatLine() const {
                     static_cast<long>(static_cast<int32_t>(m_hData.dwData)), len);
     case RD_float:
       return Printf("ID=[%d],type=[RD_float],value=[%.4f],length=[%d]", id, static_cast<double>(m_hData.fData), len);
-    case RD_double: return Printf("ID=[%d],type=[RD_double],value=[%.4f],length=[%d]", id, m_hData.dbData, len);
+    case RD_double:
+      return Printf("ID=[%d],type=[RD_double],value=[%.4f],length=[%d]", id, m_hData.dbData, len);
     case RD_string: {
       std::string out = Printf("ID=[%d],type=[RD_string],value=[", id);
       out += m_hData.sData ? m_hData.sData : "";
@@ -526,8 +552,11 @@ std::string CVxkData::FormatLine() const {
       out += "]";
       return out;
     }
-    case RD_UNKNOWN: return "not init data ";
-    default: VXDATA_REPORT("NULL"); return "invalid data type";
+    case RD_UNKNOWN:
+      return "not init data ";
+    default:
+      VXDATA_REPORT("NULL");
+      return "invalid data type";
   }
 }
 
@@ -688,6 +717,24 @@ int CVxkDataGroup::Add(const CVxkDataGroup& group) {
   return GetSize();
 }
 
+// One pass that ends as removing each matching item with RemoveAt would: removed ids
+// are absent and every later item's index names its new position.
+template <typename Pred>
+void CVxkDataGroup::RemoveWhere(Pred remove) {
+  size_t keep = 0, first = m_items.size();
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (remove(*m_items[i])) {
+      m_index.erase(m_items[i]->m_nID);
+      if (first == m_items.size()) first = i;
+      continue;
+    }
+    if (keep != i) m_items[keep] = std::move(m_items[i]);
+    ++keep;
+  }
+  m_items.resize(keep);
+  Reindex(static_cast<int>(first));
+}
+
 CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
   if (this == &group) {
     RemoveAll();
@@ -703,18 +750,7 @@ CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
       if (item->m_nID == id) return true;
     return false;
   };
-  size_t keep = 0, first = m_items.size();
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (holds(m_items[i]->m_nID)) {
-      m_index.erase(m_items[i]->m_nID);
-      if (first == m_items.size()) first = i;
-      continue;
-    }
-    if (keep != i) m_items[keep] = std::move(m_items[i]);
-    ++keep;
-  }
-  m_items.resize(keep);
-  Reindex(static_cast<int>(first));
+  RemoveWhere([&](const CVxkData& item) { return holds(item.m_nID); });
   return *this;
 }
 
@@ -784,18 +820,7 @@ int CVxkDataGroup::RemoveID(UINT id) {
 }
 
 int CVxkDataGroup::RemoveByType(BYTE type) {
-  size_t keep = 0, first = m_items.size();
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    if (m_items[i]->m_byType == type) {
-      m_index.erase(m_items[i]->m_nID);
-      if (first == m_items.size()) first = i;
-      continue;
-    }
-    if (keep != i) m_items[keep] = std::move(m_items[i]);
-    ++keep;
-  }
-  m_items.resize(keep);
-  Reindex(static_cast<int>(first));
+  RemoveWhere([type](const CVxkData& item) { return item.m_byType == type; });
   return GetSize();
 }
 
@@ -846,7 +871,8 @@ CArchive& CVxkDataGroup::operator>>(CArchive& ar) {
 
 std::string CVxkDataGroup::FormatText(size_t limit) const {
   const int n = GetSize();
-  std::string out = n >= kShownItems ? Printf("nSize=[%d]，数据太多，只显示前30笔\r\n", n) : Printf("nSize=[%d]\r\n", n);
+  std::string out =
+      n >= kShownItems ? Printf("nSize=[%d]，数据太多，只显示前30笔\r\n", n) : Printf("nSize=[%d]\r\n", n);
   for (int i = 0; i < n && i < kShownItems && out.size() < limit; ++i) {
     out += m_items[static_cast<size_t>(i)]->FormatLine();
     out += "\r\n";

@@ -68,8 +68,8 @@ class CVxkData {
   CVxkData(unsigned long value, UINT id);  // RD_DWORD, 32 bits kept
   CVxkData(float value, UINT id);
   CVxkData(double value, UINT id);
-  CVxkData(const char* text, UINT id);                   // RD_string, owned copy
-  CVxkData(const BYTE* bytes, WORD length, UINT id);     // RD_Buffer, owned copy
+  CVxkData(const char* text, UINT id);                // RD_string, owned copy
+  CVxkData(const BYTE* bytes, WORD length, UINT id);  // RD_Buffer, owned copy
   CVxkData(const CVxkData& item);
   CVxkData& operator=(const CVxkData& item);
   virtual ~CVxkData();
@@ -128,7 +128,7 @@ class CVxkData {
   void Set_WORD(WORD value);
   void Set_int(int value);
   void Set_UINT(UINT value);
-  void Set_long(long value);    // low 32 bits kept
+  void Set_long(long value);  // low 32 bits kept
   void Set_DWORD(DWORD value);
   void Set_float(float value);
   void Set_double(double value);
@@ -253,6 +253,8 @@ class CVxkDataGroup {
 
  private:
   void Reindex(int from);
+  template <typename Pred>
+  void RemoveWhere(Pred remove);
   std::string FormatText(size_t limit) const;
 
   std::vector<std::unique_ptr<CVxkData>> m_items;  // heap items: references stay valid

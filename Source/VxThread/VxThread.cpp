@@ -3,11 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <chrono>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -27,7 +27,7 @@ struct PriorityNice {
   int nice;
 };
 constexpr PriorityNice kPriorities[] = {
-    {THREAD_PRIORITY_TIME_CRITICAL, -20}, {THREAD_PRIORITY_HIGHEST, -10}, {THREAD_PRIORITY_ABOVE_NORMAL, -5},
+    {THREAD_PRIORITY_TIME_CRITICAL, -20}, {THREAD_PRIORITY_HIGHEST, -10},    {THREAD_PRIORITY_ABOVE_NORMAL, -5},
     {THREAD_PRIORITY_NORMAL, 0},          {THREAD_PRIORITY_BELOW_NORMAL, 5}, {THREAD_PRIORITY_LOWEST, 10},
     {THREAD_PRIORITY_IDLE, 19},
 };
@@ -82,7 +82,7 @@ class CThreadProcess {
   std::condition_variable m_cv;
   std::thread m_thread;
   CVxThread* m_pOwner;
-  std::atomic<UINT> m_nThreadID {0};
+  std::atomic<UINT> m_nThreadID{0};
   int m_nStopTimeoutMs = kDefaultStopTimeoutMs;
   int m_nSuspend = 0;
   bool m_bCreated = false;   // CreateThread succeeded once; a worker is never made twice
@@ -274,8 +274,7 @@ int CVxThread::SetThreadPriority(int priority) {
   std::lock_guard<std::mutex> l(p.m_lock);
   if (!p.m_bHandle || p.m_bEnded) return 0;
   for (const auto& e : kPriorities)
-    if (e.priority == priority)
-      return setpriority(PRIO_PROCESS, static_cast<id_t>(p.m_nThreadID), e.nice) == 0 ? 1 : 0;
+    if (e.priority == priority) return setpriority(PRIO_PROCESS, static_cast<id_t>(p.m_nThreadID), e.nice) == 0 ? 1 : 0;
   return 0;  // not a priority the suite knows
 }
 

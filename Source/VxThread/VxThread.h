@@ -47,8 +47,8 @@ class CVxThread {
   // 1 with a live worker; the worker pauses at its next Sleep or between passes.
   int SuspendThread();
   int ResumeThread();
-  UINT GetThreadID() const;  // 0 before creation
-  int GetThreadPriority() const;  // -1 without a live worker
+  UINT GetThreadID() const;             // 0 before creation
+  int GetThreadPriority() const;        // -1 without a live worker
   int SetThreadPriority(int priority);  // 1 on success; 0 without a worker or privilege
 
   // The stop bound of ShutdownThread and of the destructor check (default 10000 ms).
@@ -56,8 +56,8 @@ class CVxThread {
 
  protected:
   // Called on the worker, in this order of declaration as the suite numbers them.
-  virtual void ThreadExit();  // after the last Run
-  virtual int Run();          // one pass; 0 ends the worker
+  virtual void ThreadExit();   // after the last Run
+  virtual int Run();           // one pass; 0 ends the worker
   virtual void ThreadEntry();  // before the first Run
 
  public:

@@ -62,8 +62,16 @@ TEST(CVxkDataGroupTest, RemovalsKeepTheIndexExact) {
        },
        {1, 4}},
       {"RemoveByType of every item", [](CVxkDataGroup& g) { EXPECT_EQ(g.RemoveByType(RD_int), 0); }, {}},
-      {"operator- with some ids", [](CVxkDataGroup& g) { g - IntGroup({4, 1, 9}); }, {2, 3}},
-      {"operator- with all ids", [](CVxkDataGroup& g) { g - IntGroup({1, 2, 3, 4}); }, {}},
+      {"operator- with some ids",
+       [](CVxkDataGroup& g) {
+         g - IntGroup({4, 1, 9});
+       },
+       {2, 3}},
+      {"operator- with all ids",
+       [](CVxkDataGroup& g) {
+         g - IntGroup({1, 2, 3, 4});
+       },
+       {}},
       {"operator- with itself", [](CVxkDataGroup& g) { g - g; }, {}},
   };
   for (const auto& c : cases) {
@@ -114,7 +122,7 @@ TEST(CVxkDataGroupTest, SetAtWithAnotherID) {
   EXPECT_EQ(g.GetIndex(9), 0);
   ExpectIndexExact(g);
   g.SetAt(2, CVxkData(5, 3));  // bad index: nothing changes
-  EXPECT_EQ(IDs(g), (std::vector<UINT> {9, 2}));
+  EXPECT_EQ(IDs(g), (std::vector<UINT>{9, 2}));
 }
 
 TEST(CVxkDataGroupTest, MergeTakesValidItemsOnly) {
@@ -125,7 +133,7 @@ TEST(CVxkDataGroupTest, MergeTakesValidItemsOnly) {
   other.Add(CVxkData());  // no value: left out
   other.Add(4.0, 4);
   EXPECT_EQ(g.Add(other), 3);
-  EXPECT_EQ(IDs(g), (std::vector<UINT> {1, 2, 4}));
+  EXPECT_EQ(IDs(g), (std::vector<UINT>{1, 2, 4}));
   EXPECT_STREQ(g[2].Get_string(), "two");
   EXPECT_EQ(g.Add(g), 3);  // merging a group into itself changes nothing
   ExpectIndexExact(g);
@@ -141,7 +149,7 @@ TEST(CVxkDataGroupTest, CopiesAreDeepAndIndependent) {
   g.Add("other", 3);
   g.RemoveAt(0);
   for (const CVxkDataGroup* c : {&copy, &assigned}) {
-    EXPECT_EQ(IDs(*c), (std::vector<UINT> {1, 2, 3}));
+    EXPECT_EQ(IDs(*c), (std::vector<UINT>{1, 2, 3}));
     EXPECT_STREQ((*c)[3].Get_string(), "text");
     ExpectIndexExact(*c);
   }

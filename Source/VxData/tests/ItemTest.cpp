@@ -34,10 +34,13 @@ struct ConversionCase {
 
 TEST(CVxkDataTest, ConversionTable) {
   const ConversionCase cases[] = {
-      {"char -1", [] { return CVxkData(char(-1), 1); }, -1, 255, -1, 0xFFFF, -1, 0xFFFFFFFFu, -1, 0xFFFFFFFFu, -1.0f, -1.0, false},
+      {"char -1", [] { return CVxkData(char(-1), 1); }, -1, 255, -1, 0xFFFF, -1, 0xFFFFFFFFu, -1, 0xFFFFFFFFu, -1.0f,
+       -1.0, false},
       {"BYTE 200", [] { return CVxkData(BYTE(200), 1); }, -56, 200, 200, 200, 200, 200, 200, 200, 200.0f, 200.0, false},
-      {"short -2", [] { return CVxkData(short(-2), 1); }, -2, 254, -2, 0xFFFE, -2, 0xFFFFFFFEu, -2, 0xFFFFFFFEu, -2.0f, -2.0, false},
-      {"WORD 0xFFFF", [] { return CVxkData(WORD(0xFFFF), 1); }, -1, 255, -1, 0xFFFF, 65535, 65535, 65535, 65535, 65535.0f, 65535.0, false},
+      {"short -2", [] { return CVxkData(short(-2), 1); }, -2, 254, -2, 0xFFFE, -2, 0xFFFFFFFEu, -2, 0xFFFFFFFEu, -2.0f,
+       -2.0, false},
+      {"WORD 0xFFFF", [] { return CVxkData(WORD(0xFFFF), 1); }, -1, 255, -1, 0xFFFF, 65535, 65535, 65535, 65535,
+       65535.0f, 65535.0, false},
       {"int 0x12345678", [] { return CVxkData(0x12345678, 1); }, 0x78, 0x78, 0x5678, 0x5678, 0x12345678, 0x12345678,
        0x12345678, 0x12345678, 305419896.0f, 305419896.0, false},
       {"UINT max", [] { return CVxkData(0xFFFFFFFFu, 1); }, -1, 255, -1, 0xFFFF, -1, 0xFFFFFFFFu, -1, 0xFFFFFFFFu,
@@ -53,7 +56,12 @@ TEST(CVxkDataTest, ConversionTable) {
       {"double -123.99", [] { return CVxkData(-123.99, 1); }, -123, 133, -123, 65413, -123, 4294967173u, -123,
        4294967173u, -123.99f, -123.99, false},
       {"text", [] { return CVxkData("12", 1); }, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0, true},
-      {"buffer", [] { const BYTE b[] = {1, 2}; return CVxkData(b, 2, 1); }, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0, true},
+      {"buffer",
+       [] {
+         const BYTE b[] = {1, 2};
+         return CVxkData(b, 2, 1);
+       },
+       0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0, true},
       {"empty", [] { return CVxkData(); }, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0, false},
       {"unused code 12", [] { return FromHead(1, 12, 4); }, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0.0, true},
   };
@@ -83,12 +91,10 @@ TEST(CVxkDataTest, TypeAndLengthFollowTheCType) {
   };
   const BYTE bytes[5] = {};
   const Case cases[] = {
-      {CVxkData(char(1), 1), RD_char, 1},       {CVxkData(BYTE(1), 1), RD_BYTE, 1},
-      {CVxkData(short(1), 1), RD_short, 2},     {CVxkData(WORD(1), 1), RD_WORD, 2},
-      {CVxkData(1, 1), RD_int, 4},              {CVxkData(1u, 1), RD_UINT, 4},
-      {CVxkData(1L, 1), RD_long, 4},            {CVxkData(1ul, 1), RD_DWORD, 4},
-      {CVxkData(1.0f, 1), RD_float, 4},         {CVxkData(1.0, 1), RD_double, 8},
-      {CVxkData("abc", 1), RD_string, 4},       {CVxkData(bytes, 5, 1), RD_Buffer, 5},
+      {CVxkData(char(1), 1), RD_char, 1}, {CVxkData(BYTE(1), 1), RD_BYTE, 1}, {CVxkData(short(1), 1), RD_short, 2},
+      {CVxkData(WORD(1), 1), RD_WORD, 2}, {CVxkData(1, 1), RD_int, 4},        {CVxkData(1u, 1), RD_UINT, 4},
+      {CVxkData(1L, 1), RD_long, 4},      {CVxkData(1ul, 1), RD_DWORD, 4},    {CVxkData(1.0f, 1), RD_float, 4},
+      {CVxkData(1.0, 1), RD_double, 8},   {CVxkData("abc", 1), RD_string, 4}, {CVxkData(bytes, 5, 1), RD_Buffer, 5},
       {CVxkData(), RD_UNKNOWN, 8},
   };
   for (const auto& c : cases) {
@@ -175,8 +181,18 @@ TEST(CVxkDataTest, CopyReportsOnlyTheOddSources) {
     const char* report;  // null: none
   };
   const Case cases[] = {
-      {"copy of the empty item", [] { CVxkData e; CVxkData c(e); }, "item.GetType()!=RD_UNKNOWN"},
-      {"copy of a scalar", [] { CVxkData e(1, 1); CVxkData c(e); }, nullptr},
+      {"copy of the empty item",
+       [] {
+         CVxkData e;
+         CVxkData c(e);
+       },
+       "item.GetType()!=RD_UNKNOWN"},
+      {"copy of a scalar",
+       [] {
+         CVxkData e(1, 1);
+         CVxkData c(e);
+       },
+       nullptr},
       {"assign an empty buffer",
        [] {
          CVxkData empty(static_cast<const BYTE*>(nullptr), 0, 5);

@@ -29,8 +29,7 @@ std::vector<GoldenCase> GoldenCases() {
   return {
       {"text abc", CVxkData("abc", 0x12345678), "78 56 34 12 11 04 00 61 62 63",
        "AA 55 78 56 34 12 11 04 00 61 62 63 00 55 AA"},
-      {"empty item", CVxkData(), "00 00 00 00 13 08 00",
-       "AA 55 00 00 00 00 13 08 00 00 00 00 00 00 00 00 00 55 AA"},
+      {"empty item", CVxkData(), "00 00 00 00 13 08 00", "AA 55 00 00 00 00 13 08 00 00 00 00 00 00 00 00 00 55 AA"},
       {"char", CVxkData(char(-2), 1), "01 00 00 00 01 01 00 FE", "AA 55 01 00 00 00 01 01 00 FE 55 AA"},
       {"WORD", CVxkData(WORD(0x1234), 2), "02 00 00 00 04 02 00 34 12", "AA 55 02 00 00 00 04 02 00 34 12 55 AA"},
       {"long", CVxkData(-2L, 0xF1080), "80 10 0F 00 07 04 00 FE FF FF FF",
@@ -95,12 +94,13 @@ TEST(SerialFormTest, GroupInBothForms) {
   EXPECT_EQ(Hex(Archive(fromFlat)), Hex(a));
 }
 
+struct BytesCase {
+  const char* name;
+  const char* bytes;
+};
+
 TEST(SerialFormTest, ArchiveReaderRefusesUnsoundBytes) {
-  struct Case {
-    const char* name;
-    const char* bytes;
-  };
-  const Case cases[] = {
+  const BytesCase cases[] = {
       // A text of length 0 cannot exist; it must not read 65535 bytes.
       {"text of length 0", "01 00 00 00 11 00 00 61 62 63"},
       {"text longer than the input", "01 00 00 00 11 05 00 61 62"},
@@ -121,11 +121,7 @@ TEST(SerialFormTest, ArchiveReaderRefusesUnsoundBytes) {
 }
 
 TEST(SerialFormTest, GroupArchiveReaderFailsWhole) {
-  struct Case {
-    const char* name;
-    const char* bytes;
-  };
-  const Case cases[] = {
+  const BytesCase cases[] = {
       // 2 items announced, 7 bytes left: no room for the second head.
       {"count larger than the bytes can hold", "02 00 00 00 01 00 00 00 13 08 00"},
       {"huge count", "FF FF FF FF 01 00 00 00 13 08 00"},
@@ -245,9 +241,9 @@ TEST(SerialFormTest, FlatWriterNeedsRoomForTheWholeItem) {
 
   // A group keeps the items that fit, in order, and tries every one.
   CVxkDataGroup group;
-  group.Add(1, 1);                               // 15 bytes
+  group.Add(1, 1);                             // 15 bytes
   group.Add(std::string(40, 'x').c_str(), 2);  // 52 bytes
-  group.Add(BYTE(3), 3);                         // 12 bytes
+  group.Add(BYTE(3), 3);                       // 12 bytes
   BYTE buf[30];
   ASSERT_EQ(group.GetSerializeData(buf, sizeof buf), 27);
   CVxkDataGroup back;

@@ -27,8 +27,8 @@ std::string Hex(UINT v, const char* format = "0x%X") {
 class Recorder : public CVxThread {
  public:
   ~Recorder() override { ShutdownThread(); }
-  std::atomic<int> entries {0}, passes {0}, exits {0};
-  std::atomic<UINT> entryThread {0}, exitThread {0};
+  std::atomic<int> entries{0}, passes{0}, exits{0};
+  std::atomic<UINT> entryThread{0}, exitThread{0};
 
  protected:
   void ThreadEntry() override {
@@ -107,7 +107,7 @@ TEST(CVxThreadTest, CreatedSuspendedThenStopped) {
 class Gated : public Recorder {
  public:
   std::promise<void> open;
-  std::atomic<bool> inFirst {false}, firstDone {false};
+  std::atomic<bool> inFirst{false}, firstDone{false};
 
  protected:
   int Run() override {
@@ -138,8 +138,8 @@ TEST(CVxThreadTest, SuspendedWorkerPausesBetweenPassesUntilResumed) {
 // Suspends itself inside its pass and then sleeps: the sleep lasts until the stop.
 class SelfSuspender : public Recorder {
  public:
-  std::atomic<int> sleepResult {-1};
-  std::atomic<bool> suspended {false};
+  std::atomic<int> sleepResult{-1};
+  std::atomic<bool> suspended{false};
 
  protected:
   int Run() override {
@@ -162,7 +162,7 @@ TEST(CVxThreadTest, SuspendedWorkerStaysInItsSleep) {
 // Tries to stop itself, then ends by returning 0.
 class SelfStopper : public Recorder {
  public:
-  std::atomic<int> result {-1};
+  std::atomic<int> result{-1};
 
  protected:
   int Run() override {
@@ -203,7 +203,7 @@ class Stuck : public Recorder {
 
 TEST(CVxThreadTest, WorkerThatDoesNotStopIsAbandonedAfterTheBound) {
   wtest::WatchCapture watch;
-  std::atomic<bool> returned {false};
+  std::atomic<bool> returned{false};
   {
     Stuck t;
     t.returned = &returned;
@@ -251,7 +251,7 @@ class SelfDeleter : public CVxThread {
 
 TEST(CVxThreadTest, DeletingFromTheWorkerLeavesTheObjectAlone) {
   wtest::WatchCapture watch;
-  std::atomic<bool> exited {false};
+  std::atomic<bool> exited{false};
   auto* t = new SelfDeleter;
   t->exited = &exited;
   ASSERT_EQ(t->CreateThread(0), 1);
@@ -273,7 +273,7 @@ TEST(CVxThreadTest, WithoutAWorker) {
 
 class Ticker : public Recorder {
  public:
-  std::atomic<int> slept {-1};
+  std::atomic<int> slept{-1};
 
  protected:
   int Run() override {

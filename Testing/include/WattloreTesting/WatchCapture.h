@@ -38,9 +38,8 @@ class WatchCapture {
   // Number of messages that contain `text`.
   size_t Count(std::string_view text) const {
     std::lock_guard<std::mutex> g(m_);
-    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
-      return l.find(text) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                             [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
   bool Contains(std::string_view text) const { return Count(text) > 0; }
   // True when an assertion report was written.
@@ -60,7 +59,8 @@ class WatchCapture {
 // of the process, so the level is read before the first test runs.
 class WatchLevelEnvironment : public ::testing::Environment {
  public:
-  WatchLevelEnvironment(std::initializer_list<const char*> modules, int level) : modules_(modules.begin(), modules.end()), level_(level) {}
+  WatchLevelEnvironment(std::initializer_list<const char*> modules, int level)
+      : modules_(modules.begin(), modules.end()), level_(level) {}
   void SetUp() override {
     folder_ = std::make_unique<TempProgramFolder>();
     std::string ini;

@@ -22,7 +22,8 @@ class CArchive {
   // A storing archive.
   CArchive() = default;
   // A loading archive over `size` bytes at `data`; the bytes must outlive it.
-  CArchive(const void* data, size_t size) : m_pIn(static_cast<const BYTE*>(data)), m_nInSize(data ? size : 0), m_bLoading(true) {}
+  CArchive(const void* data, size_t size)
+      : m_pIn(static_cast<const BYTE*>(data)), m_nInSize(data ? size : 0), m_bLoading(true) {}
 
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
@@ -61,17 +62,17 @@ class CArchive {
   // Fixed-width numbers, little-endian. `long` is left out on purpose: it is 32 bits
   // in every format of the suite and 64 bits here.
   template <typename T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, long> &&
-             !std::is_same_v<T, unsigned long>)
-  CArchive& operator<<(T value) {
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, long> &&
+           !std::is_same_v<T, unsigned long>) CArchive&
+  operator<<(T value) {
     Write(&value, sizeof value);
     return *this;
   }
   template <typename T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, long> &&
-             !std::is_same_v<T, unsigned long>)
-  CArchive& operator>>(T& value) {
-    T v {};
+  requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, long> &&
+           !std::is_same_v<T, unsigned long>) CArchive&
+  operator>>(T& value) {
+    T v{};
     if (Read(&v, sizeof v)) value = v;
     return *this;
   }
