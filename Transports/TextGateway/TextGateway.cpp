@@ -2,10 +2,12 @@
 
 #include <strings.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "VxPlatform/Internet.h"
+#include "VxSecret/VxSecret.h"
 
 namespace http = vxp::http;
 
@@ -82,10 +84,12 @@ void CTextGateway::Stop() { m_pImpl->stop.Stop(); }
 int CTextGateway::InitGateway(const char* host, const char* user, const char* password, const char* templ) {
   if (!host || !*host) return 0;
   if (templ && (Count(templ, "%s") != 4 || Count(templ, "%d") != 0)) return 0;
+  std::optional<std::string> clear = UnprotectSecret(Text(password));
+  if (!clear) return 0;
   CTextGatewayImpl& g = *m_pImpl;
   g.host = host;
   g.user = Text(user);
-  g.password = Text(password);
+  g.password = std::move(*clear);
   g.templateMode = templ ? 1 : 0;
   if (templ) g.templ = templ;
   return 1;

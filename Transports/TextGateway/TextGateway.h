@@ -21,8 +21,9 @@ class CTextGateway {
 
   // Stores the gateway. `templ` is the query layout with exactly four "%s" (user,
   // password, phone, text, in this order) and no "%d"; every other '%' is literal text.
-  // A null template selects the built-in layout. 1 when stored; 0 for an empty host or
-  // a template that breaks the rule, and then nothing changes.
+  // A null template selects the built-in layout. The password may be in its protected
+  // form. 1 when stored; 0 for an empty host, a template that breaks the rule or a
+  // protected password that cannot be read, and then nothing changes.
   int InitGateway(const char* host, const char* user, const char* password, const char* templ);
   // Sends one message; 1 when the gateway answered with a status from 200 to 299.
   int SendMsg(const char* phone, const char* text, int ack, int sendsp, int sendmax);

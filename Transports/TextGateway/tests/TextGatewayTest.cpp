@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TextGateway.h"
+#include "VxSecret/VxSecret.h"
 #include "WattloreTesting/LocalHttpServer.h"
 #include "WattloreTesting/TestCertificate.h"
 #include "WattloreTesting/TestSupport.h"
@@ -101,6 +102,21 @@ TEST_F(TextGatewayTest, RejectedTemplateChangesNothing) {
   EXPECT_EQ(g.InitGateway(server_.Authority().c_str(), "ops", "pw", nullptr), 1);
   EXPECT_EQ(Send(g), 1);
   EXPECT_EQ(Target().substr(0, 13), "/smssend.asp?");
+}
+
+TEST_F(TextGatewayTest, ProtectedPasswordIsSentInClear) {
+  std::optional<std::string> stored = ProtectSecret("pw 1");
+  ASSERT_TRUE(stored);
+  CTextGateway g;
+  ASSERT_EQ(g.InitGateway(server_.Authority().c_str(), "ops", stored->c_str(), nullptr), 1);
+  EXPECT_EQ(Send(g), 1);
+  EXPECT_EQ(server_.Requests(1).at(0).params.at(1), (std::pair<std::string, std::string>{"pwd", "pw 1"}));
+  // A damaged value is refused and the password stored before stays.
+  std::string damaged = *stored;
+  damaged.back() = damaged.back() == 'A' ? 'B' : 'A';
+  EXPECT_EQ(g.InitGateway(server_.Authority().c_str(), "other", damaged.c_str(), nullptr), 0);
+  EXPECT_EQ(Send(g), 1);
+  EXPECT_EQ(server_.Requests(2).at(1).params.at(0).second, "ops");
 }
 
 TEST_F(TextGatewayTest, OnlyA2xxAnswerCountsAsSent) {
