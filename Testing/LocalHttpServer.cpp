@@ -27,18 +27,6 @@ std::vector<std::pair<std::string, std::string>> Pairs(const std::string& text) 
   return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
-}
-
 void Put(const std::string& file, const std::string& content) {
   FILE* f = fopen(file.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + file);
@@ -89,7 +77,7 @@ std::vector<LocalHttpServer::Request> LocalHttpServer::Requests(size_t count, st
     if (!std::filesystem::exists(dir)) break;
     Request r;
     r.line = ReadWholeFile(dir + "request");
-    r.headers = Lines(ReadWholeFile(dir + "headers"));
+    r.headers = SplitLines(ReadWholeFile(dir + "headers"));
     r.body = ReadWholeFile(dir + "body");
     r.params = Pairs(ReadWholeFile(dir + "params"));
     r.form = Pairs(ReadWholeFile(dir + "form"));

@@ -8,21 +8,6 @@
 #include "WattloreTesting/TestSupport.h"
 
 namespace wtest {
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  return out;
-}
-
-}  // namespace
 
 LocalSmtpServer::LocalSmtpServer(const std::string& folder, const Options& options) : folder_(folder + "smtp/") {
   std::filesystem::create_directories(folder_);
@@ -45,7 +30,7 @@ std::vector<LocalSmtpServer::Message> LocalSmtpServer::Messages(size_t count, st
     if (!std::filesystem::exists(dir)) break;
     Message m;
     m.mailFrom = ReadWholeFile(dir + "from");
-    m.rcptTo = Lines(ReadWholeFile(dir + "rcpt"));
+    m.rcptTo = SplitLines(ReadWholeFile(dir + "rcpt"));
     m.content = ReadWholeFile(dir + "content");
     m.subject = ReadWholeFile(dir + "subject");
     m.text = ReadWholeFile(dir + "text");
