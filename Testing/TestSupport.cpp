@@ -1,6 +1,7 @@
 #include "WattloreTesting/TestSupport.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,18 @@ void TempProgramFolder::WriteFile(const std::string& name, const std::string& co
 
 std::string TempProgramFolder::ReadFile(const std::string& name) const { return ReadWholeFile(File(name)); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
@@ -82,6 +95,22 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+int ForkWithAccess(const std::string& path, bool canRead, bool canWriteFolder, const std::function<int()>& body) {
+  bool root = geteuid() == 0;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  mode_t file = root ? (canRead ? 0644 : 0600) : (canRead ? 0444 : 0);
+  mode_t dir = root ? (canWriteFolder ? 0777 : 0755) : (canWriteFolder ? 0700 : 0500);
+  if (chmod(path.c_str(), file) != 0 || chmod(folder.c_str(), dir) != 0) return -1;
+  pid_t pid = ForkChild([&] {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 98;
+    return body();
+  });
+  int rc = WaitChild(pid);
+  chmod(path.c_str(), 0660);
+  chmod(folder.c_str(), 0700);
+  return rc;
 }
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
