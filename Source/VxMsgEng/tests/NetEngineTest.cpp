@@ -159,7 +159,7 @@ CVxkDataGroup Int(int value) {
   return g;
 }
 
-class NetMsgTest : public wtest::ProgramFolderTest {
+class NetEngineTest : public wtest::ProgramFolderTest {
  protected:
   wtest::WatchCapture watch_;
   ReservedPort reserved_;
@@ -167,7 +167,7 @@ class NetMsgTest : public wtest::ProgramFolderTest {
 };
 
 
-TEST_F(NetMsgTest, SendsToItselfAndReceivesItsOwnMessages) {
+TEST_F(NetEngineTest, SendsToItselfAndReceivesItsOwnMessages) {
   std::mutex m;
   std::vector<std::string> order;
   WindowThread window([&](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
@@ -218,7 +218,7 @@ TEST_F(NetMsgTest, SendsToItselfAndReceivesItsOwnMessages) {
 }
 
 // What reaches a foreign listener, for each kind of head the sender may give.
-TEST_F(NetMsgTest, WritesThePduOnTheWire) {
+TEST_F(NetEngineTest, WritesThePduOnTheWire) {
   tagVxk_PDU_HEAD own{{char(0xD7), 0x09, char(0xD7), 0x09}, 99, 1234, 0x0102, 2, 0x55, 0x0A0B0C0D};
   tagVxk_PDU_HEAD foreign = own;
   foreign.szMagic[3] = 0x08;
@@ -255,7 +255,7 @@ TEST_F(NetMsgTest, WritesThePduOnTheWire) {
   ASSERT_EQ(kEmptyPdu.size(), 23u);
 }
 
-TEST_F(NetMsgTest, APduSplitOverReadsIsDeliveredOnceWhole) {
+TEST_F(NetEngineTest, APduSplitOverReadsIsDeliveredOnceWhole) {
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -282,7 +282,7 @@ TEST_F(NetMsgTest, APduSplitOverReadsIsDeliveredOnceWhole) {
   EXPECT_EQ(inbox.Values(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST_F(NetMsgTest, TwoPdusInOneWriteAreDeliveredInOrder) {
+TEST_F(NetEngineTest, TwoPdusInOneWriteAreDeliveredInOrder) {
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -295,7 +295,7 @@ TEST_F(NetMsgTest, TwoPdusInOneWriteAreDeliveredInOrder) {
   EXPECT_EQ(inbox.Values(), (std::vector<int>{1, 2}));
 }
 
-TEST_F(NetMsgTest, GarbageClosesTheConnection) {
+TEST_F(NetEngineTest, GarbageClosesTheConnection) {
   std::vector<BYTE> valid = IntPdu(X, 1);
   std::vector<BYTE> thenGarbage = valid;
   thenGarbage.insert(thenGarbage.end(), {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '0', '\r'});
@@ -335,7 +335,7 @@ TEST_F(NetMsgTest, GarbageClosesTheConnection) {
 }
 
 // The largest group fills a PDU of 65536 bytes; one byte more is not sent.
-TEST_F(NetMsgTest, AGroupThatDoesNotFitAPduIsNotSent) {
+TEST_F(NetEngineTest, AGroupThatDoesNotFitAPduIsNotSent) {
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -359,7 +359,7 @@ TEST_F(NetMsgTest, AGroupThatDoesNotFitAPduIsNotSent) {
   EXPECT_EQ(got[1].group[X].Get_int(), 1);
 }
 
-TEST_F(NetMsgTest, TheTwentyFirstWaitingMessageIsRefused) {
+TEST_F(NetEngineTest, TheTwentyFirstWaitingMessageIsRefused) {
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -379,7 +379,7 @@ TEST_F(NetMsgTest, TheTwentyFirstWaitingMessageIsRefused) {
 
 // The plain form listens on 127.0.0.1 only, so another address of this computer finds
 // nobody: the message is dropped and the next one goes out.
-TEST_F(NetMsgTest, AMessageForAPeerThatDoesNotListenIsDropped) {
+TEST_F(NetEngineTest, AMessageForAPeerThatDoesNotListenIsDropped) {
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -390,7 +390,7 @@ TEST_F(NetMsgTest, AMessageForAPeerThatDoesNotListenIsDropped) {
   EXPECT_EQ(inbox.Values(), std::vector<int>{2});
 }
 
-TEST_F(NetMsgTest, ListensOnTheAddressItIsGiven) {
+TEST_F(NetEngineTest, ListensOnTheAddressItIsGiven) {
   Inbox aIn, bIn;
   Engine a(aIn), b(bIn);
   ASSERT_EQ(a.InitEngine(int(port_), nullptr, 0), 1);
@@ -404,7 +404,7 @@ TEST_F(NetMsgTest, ListensOnTheAddressItIsGiven) {
   EXPECT_FALSE(RawPeer(port_, "127.0.0.3").Connected());
 }
 
-TEST_F(NetMsgTest, InitEngineAndSendMsgRefuseBadCalls) {
+TEST_F(NetEngineTest, InitEngineAndSendMsgRefuseBadCalls) {
   Inbox inbox;
   Engine engine(inbox);
   EXPECT_EQ(engine.SendMsg(Int(1), "127.0.0.1"), 0);
@@ -430,7 +430,7 @@ TEST_F(NetMsgTest, InitEngineAndSendMsgRefuseBadCalls) {
   EXPECT_TRUE(watch_.Contains("pCheckSum"));
 }
 
-TEST_F(NetMsgTest, ConnectionsBeyondTheLimitAreClosed) {
+TEST_F(NetEngineTest, ConnectionsBeyondTheLimitAreClosed) {
   Inbox inbox;
   Engine engine(inbox);
   engine.SetMaxConnections(2);
@@ -451,7 +451,7 @@ TEST_F(NetMsgTest, ConnectionsBeyondTheLimitAreClosed) {
 
 // The engine goes while a connection is open and its handler is sending a window
 // message to the very thread that destroys the engine.
-TEST_F(NetMsgTest, DestroyingTheEngineEndsItsConnections) {
+TEST_F(NetEngineTest, DestroyingTheEngineEndsItsConnections) {
   int windowMessages = 0;
   HWND window = vxp::CreateMessageWindow(nullptr, nullptr, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
     if (msg == kMsg) ++windowMessages;
