@@ -1,6 +1,7 @@
 #include "WattloreTesting/TestSupport.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,22 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+int ForkWithAccess(const std::string& path, bool canRead, bool canWriteFolder, const std::function<int()>& body) {
+  bool root = geteuid() == 0;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  mode_t file = root ? (canRead ? 0644 : 0600) : (canRead ? 0444 : 0);
+  mode_t dir = root ? (canWriteFolder ? 0777 : 0755) : (canWriteFolder ? 0700 : 0500);
+  if (chmod(path.c_str(), file) != 0 || chmod(folder.c_str(), dir) != 0) return -1;
+  pid_t pid = ForkChild([&] {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 98;
+    return body();
+  });
+  int rc = WaitChild(pid);
+  chmod(path.c_str(), 0660);
+  chmod(folder.c_str(), 0700);
+  return rc;
 }
 
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {

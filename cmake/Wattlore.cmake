@@ -16,7 +16,8 @@ function(wattlore_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300
-    ENVIRONMENT "WATTLORE_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "WATTLORE_TEST_BIN=${CMAKE_BINARY_DIR}/bin"
+    ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
 
 # Every program and library carries a version record in the ELF section

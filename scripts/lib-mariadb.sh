@@ -93,3 +93,33 @@ mariadb_stop() {
   done
   kill -9 "$pid" 2>/dev/null || true
 }
+
+# mariadb_apply_schema DIR DATABASE: gives an empty database the suite's tables and
+# start rows (Source/VxDB/sql/wattlore.sql); a database that has them is left alone.
+mariadb_apply_schema() {
+  local dir=$1 db=$2 sql have
+  sql="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/Source/VxDB/sql/wattlore.sql"
+  have=$(mariadb --no-defaults --socket="$dir/mysql.sock" -uroot -N -B -e \
+    "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='$db' AND table_name='t_ambrel'") || return 1
+  [ "$have" = "0" ] || return 0
+  mariadb --no-defaults --socket="$dir/mysql.sock" -uroot "$db" <"$sql"
+}
+
+# mariadb_set_admin_password DIR DATABASE FILE: an administrator without a password
+# gets the one kept in FILE (made at random, mode 0600, when missing). The schema
+# builds no password in.
+mariadb_set_admin_password() {
+  local dir=$1 db=$2 file=$3 pw digest
+  if [ ! -s "$file" ]; then
+    (umask 077 && od -An -N6 -tx1 /dev/urandom | tr -d ' \n' >"$file")
+  fi
+  pw=$(cat "$file")
+  if [ -z "$pw" ] || [ ${#pw} -gt 15 ]; then
+    echo "mariadb: $file must hold a password of 1 to 15 characters" >&2
+    return 1
+  fi
+  # Stored form: the MD5 digest of the password padded with zero bytes to 64 bytes.
+  digest=$({ printf '%s' "$pw"; head -c $((64 - ${#pw})) /dev/zero; } | md5sum | cut -d' ' -f1)
+  mariadb --no-defaults --socket="$dir/mysql.sock" -uroot "$db" \
+    -e "UPDATE t_user SET u_password='$digest' WHERE u_id=1 AND u_password=''"
+}

@@ -128,7 +128,7 @@ ModuleConfig LookUp(State& s) {
   return c;
 }
 
-void DebugOutput(State& s, const std::string& text) {
+void DebugOutput(State& s, std::string_view text) {
   {
     std::lock_guard<std::mutex> g(s.sinkLock);
     if (s.sink) {
@@ -282,6 +282,8 @@ int GetModuleName(char* out, DWORD size, HINSTANCE module) {
 }
 
 namespace vxapi {
+
+void DebugOutput(std::string_view text) { ::DebugOutput(S(), text); }
 
 void SetDebugOutputSink(std::function<void(std::string_view)> sink) {
   std::lock_guard<std::mutex> g(S().sinkLock);

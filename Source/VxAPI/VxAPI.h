@@ -39,6 +39,8 @@ namespace vxapi {
 // Debugger output: dropped unless WATTLORE_DEBUG_OUTPUT=1 (standard error) or a sink
 // is set (tests). Pass an empty function to remove the sink.
 void SetDebugOutputSink(std::function<void(std::string_view)> sink);
+// Sends a text to the debugger output (the sink, or standard error as above).
+void DebugOutput(std::string_view text);
 // The hex dump text that Watch(data, length, ...) writes.
 std::string FormatHexDump(const BYTE* data, int length);
 }  // namespace vxapi

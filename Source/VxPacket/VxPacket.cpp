@@ -45,19 +45,19 @@ bool CVxPduWriter::BuildHead(const PduProfile& profile, WORD control, WORD comma
   m_Out.Put16(0);  // DestAddr
   m_Out.PutBytes(pwd, sizeof pwd);
   if (profile.form == NET_HEAD_MAC) m_Out.PutZeros(NET_MAC_SIZE);
-  m_bHead = m_Out.Good();
+  m_bOk = m_Out.Good();
   m_nItemStart = m_Out.Pos();
-  return m_bHead;
+  return m_bOk;
 }
 
 bool CVxPduWriter::AppendItem(WORD paraId, BYTE paraType, const void* data, size_t len) {
   if (!Good() || len > 255 || paraId == NET_PARA_END) {
-    m_bHead = false;  // the datagram is refused as a whole
+    m_bOk = false;  // the datagram is refused as a whole
     return false;
   }
   // Room for the whole item first, so a refused item leaves no partial bytes.
   if (m_Out.Size() - m_Out.Pos() < 4 + len) {
-    m_bHead = false;
+    m_bOk = false;
     return false;
   }
   m_Out.Put16(paraId);
@@ -89,7 +89,7 @@ bool CVxPduWriter::AppendShort(WORD paraId, int16_t v) {
 bool CVxPduWriter::AppendString(WORD paraId, std::string_view text) {
   text = text.substr(0, text.find('\0'));
   if (text.size() > 254) {
-    m_bHead = false;
+    m_bOk = false;
     return false;
   }
   BYTE b[255];
@@ -128,6 +128,9 @@ size_t CVxPduWriter::Finish() {
       break;
     case PduSendLenRule::MarkerOffsetPlus4:
       sendLen = marker + 4;
+      break;
+    case PduSendLenRule::MarkerEnd:
+      sendLen = marker + 2;
       break;
   }
   if (sendLen < m_Out.Pos() || !m_Out.PutZeros(sendLen - m_Out.Pos())) return 0;

@@ -94,6 +94,7 @@ enum class PduSendLenRule {
   DataLenPlus35,
   DataLenPlus37,
   MarkerOffsetPlus4,
+  MarkerEnd,  // nothing after the end marker, as adapters send their replies
 };
 
 // What one kind of sender puts into a head and how it sizes the datagram.
@@ -120,6 +121,11 @@ inline constexpr PduProfile PDU_CLIENT = {NET_HEAD_MAC, 10, 15, PduDataLenRule::
 // The network shutdown client's status query to an adapter.
 inline constexpr PduProfile PDU_CLIENT_ADAPTER_QUERY = {NET_HEAD_MAC, 1, 8, PduDataLenRule::ItemBytesPlus2,
                                                         PduSendLenRule::MarkerOffsetPlus4};
+
+// An adapter's reply: PduDataLen is its item list with the end marker.
+inline constexpr PduProfile PduAdapterReply(NetHeadForm form) {
+  return {form, 10, 15, PduDataLenRule::ItemBytesPlus2, PduSendLenRule::MarkerEnd};
+}
 
 // ---------------------------------------------------------------------------------
 // Writing
@@ -149,12 +155,12 @@ class CVxPduWriter {
   size_t Finish();
 
   size_t ItemCount() const { return m_nItems; }
-  bool Good() const { return m_Out.Good() && m_bHead; }
+  bool Good() const { return m_Out.Good() && m_bOk; }
 
  private:
   CVxByteWriter m_Out;
   PduProfile m_Profile{};
-  bool m_bHead = false;
+  bool m_bOk = false;  // a head was written and nothing has been refused since
   size_t m_nItemStart = 0;
   size_t m_nItems = 0;
 };

@@ -1,8 +1,13 @@
 #include "VxPlatform/NamedMutex.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 namespace vxp {
@@ -10,7 +15,15 @@ namespace {
 
 struct Shared {
   pthread_mutex_t mutex;
+  std::atomic<uint32_t> changes;  // a shared futex word: no FUTEX_PRIVATE_FLAG
 };
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+
+long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* timeout) {
+  return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, timeout, nullptr, 0);
+}
+
+Shared* Get(const std::unique_ptr<NamedObject>& object) { return static_cast<Shared*>(object->Data()); }
 
 }  // namespace
 
@@ -63,6 +76,29 @@ NamedMutex::LockResult NamedMutex::Lock(std::chrono::milliseconds timeout) {
   }
 }
 
-void NamedMutex::Unlock() { pthread_mutex_unlock(&static_cast<Shared*>(object_->Data())->mutex); }
+void NamedMutex::Unlock() { pthread_mutex_unlock(&Get(object_)->mutex); }
+
+uint32_t NamedMutex::ChangeCount() const { return Get(object_)->changes.load(std::memory_order_acquire); }
+
+void NamedMutex::Notify() {
+  auto* word = &Get(object_)->changes;
+  word->fetch_add(1, std::memory_order_acq_rel);
+  Futex(word, FUTEX_WAKE, INT_MAX, nullptr);
+}
+
+bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout) {
+  auto* word = &Get(object_)->changes;
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (word->load(std::memory_order_acquire) != seen) return true;
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    timespec rel {};
+    rel.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+    rel.tv_nsec = static_cast<long>(left.count() % 1000000000);
+    // A relative wait; EAGAIN means the word moved before we slept, EINTR a signal.
+    Futex(word, FUTEX_WAIT, seen, &rel);
+  }
+}
 
 }  // namespace vxp

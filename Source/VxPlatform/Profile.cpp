@@ -78,7 +78,13 @@ bool Load(const std::string& path, Document& doc) {
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {  // a half-read file is not the file
+      int e = errno;
+      close(fd);
+      errno = e;
+      return false;
+    }
+    if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
   }
   close(fd);
@@ -180,7 +186,8 @@ template <typename Edit>
 bool Modify(const std::string& file, Edit edit) {
   FolderLock lock(file);
   Document doc;
-  Load(file, doc);
+  // A file that exists but cannot be read must not be replaced by the edit alone.
+  if (!Load(file, doc) && errno != ENOENT) return false;
   if (!edit(doc)) return true;  // nothing to change
   return Save(file, doc);
 }

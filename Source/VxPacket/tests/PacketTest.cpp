@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "PduHex.h"
+#include "WattloreTesting/HexBytes.h"
 #include "VxPacket.h"
 
 namespace {
@@ -123,6 +123,14 @@ TEST(PduGolden, EverySenderBuildsItsExactDatagram) {
        "D7 09 D7 09 25 00 35 00 02 00 0A FF FF 01 00 01 00 00 00 4D 41 50 4C 45 4B 49 54 00*8 00*6 "
        "FF EF 05 04 FF EF 00 00 FF FF 00*37",
        88},
+      {"adapter's data reply, nothing after the end marker",
+       [](BYTE* b, size_t n) {
+         CVxPduWriter w(b, n);
+         w.BuildHead(PduAdapterReply(NET_HEAD_MAC), 0xFFFF, NET_CMD_DATA_REPLY, 1, "", 9, NET_HEAD_MARK_A5);
+         w.AppendShort(0x8007, 1);
+         return w.Finish();
+       },
+       "D7 09 D7 A5 25 00 08 00 09 00 0A FF FF 06 00 01 00 00 00 00*16 00*6 07 80 03 02 01 00 FF FF", 49},
       {"agent's turn-off with no mark adopted",
        [](BYTE* b, size_t n) {
          CVxPduWriter w(b, n);

@@ -163,4 +163,24 @@ TEST_F(ProgramFolderTest, MutexOfKilledHolderIsRecovered) {
   m->Unlock();
 }
 
+TEST_F(ProgramFolderTest, MutexWakesWaitersOfOtherProcesses) {
+  auto m = vxp::NamedMutex::Create("Wake_BBB");
+  ASSERT_TRUE(m);
+  const uint32_t seen = m->ChangeCount();
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t child = wtest::ForkChild([&] {
+    auto mc = vxp::NamedMutex::Create("Wake_BBB");
+    char ok = 1;
+    (void)!write(pipefd[1], &ok, 1);
+    return mc->WaitChange(seen, 20s) ? 0 : 1;
+  });
+  char ok = 0;
+  ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
+  m->Notify();
+  EXPECT_EQ(wtest::WaitChild(child), 0);
+  EXPECT_NE(m->ChangeCount(), seen);
+  EXPECT_FALSE(m->WaitChange(m->ChangeCount(), 20ms));
+}
+
 }  // namespace

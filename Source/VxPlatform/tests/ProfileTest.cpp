@@ -151,4 +151,12 @@ TEST_F(ProgramFolderTest, Utf8CutNeverSplitsASequence) {
   EXPECT_STREQ(buf, "a");
 }
 
+TEST_F(ProgramFolderTest, WriteNeverReplacesAFileItCannotRead) {
+  std::string f = folder_.File("locked.ini");
+  folder_.WriteFile("locked.ini", "[S]\nKeep=1\n");
+  int rc = wtest::ForkWithAccess(f, false, true, [&] { return vxp::ini::WriteString(f, "S", "New", "2") ? 1 : 0; });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(folder_.ReadFile("locked.ini"), "[S]\nKeep=1\n");
+}
+
 }  // namespace

@@ -38,6 +38,10 @@ class ProgramFolderTest : public ::testing::Test {
 
 // Runs `body` in a forked child; its return value is the exit code.
 pid_t ForkChild(const std::function<int()>& body);
+// Runs `body` in a child that may or may not read the file `path` and write in its
+// folder: root's child drops to an unprivileged user, anyone else's child is held off
+// by the modes. The modes are restored afterwards. Returns what WaitChild returns.
+int ForkWithAccess(const std::string& path, bool canRead, bool canWriteFolder, const std::function<int()>& body);
 // Waits for the child; its exit code, or 128 + signal, or -1 after `timeout`.
 int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 

@@ -1,9 +1,12 @@
 // A named mutex shared between processes: a robust, recursive, process-shared pthread
 // mutex in its own named object. A holder that died leaves it recoverable, as an
 // abandoned Windows mutex is: the next locker gets it with LockResult::Abandoned.
+// Beside the mutex lives a wake-up counter, so the users of what the mutex guards can
+// sleep until one of them announces a change, in any process.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +29,14 @@ class NamedMutex {
   LockResult Lock(std::chrono::milliseconds timeout);
   void Unlock();
   bool IsNew() const { return object_->IsNew(); }
+
+  // Wake-up counter: read it before looking at the guarded data, then WaitChange
+  // sleeps only while no Notify came since, so a change is never missed.
+  uint32_t ChangeCount() const;
+  // Bumps the counter and wakes every waiter of every process.
+  void Notify();
+  // Sleeps while the counter still equals `seen`, at most `timeout`. True when it moved.
+  bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout);
 
  private:
   explicit NamedMutex(std::unique_ptr<NamedObject> object) : object_(std::move(object)) {}

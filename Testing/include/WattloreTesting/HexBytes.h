@@ -1,4 +1,4 @@
-// Hex notation for expected datagrams: "D7 09 1F 00", with "00*37" for a run.
+// Hex notation for expected bytes: "D7 09 1F 00", with "00*37" for a run of 37 zeros.
 #pragma once
 
 #include <cstdlib>

@@ -1,0 +1,136 @@
+// The schema script on the test server and on a file database.
+#include <sqlite3.h>
+
+#include <set>
+
+#include "DbTestSupport.h"
+
+namespace {
+
+using wtest::SchemaDatabase;
+
+const std::set<std::string> kTables = {"t_ambrel_type",
+                                       "t_ambrel",
+                                       "t_ambrel_manage",
+                                       "t_devtype",
+                                       "t_area",
+                                       "t_param",
+                                       "t_listshowtype",
+                                       "t_status",
+                                       "t_devsignalparam",
+                                       "t_devenviparam",
+                                       "t_devenvistatus",
+                                       "t_DevRelayDesc",
+                                       "t_devPowerSwitch",
+                                       "t_warnclass",
+                                       "t_warndefine",
+                                       "t_warncond",
+                                       "t_userwarn",
+                                       "t_user",
+                                       "t_systemlog",
+                                       "t_eventlist",
+                                       "t_warnevent",
+                                       "t_warnevent_ac",
+                                       "t_ups_history",
+                                       "t_ups3_history",
+                                       "t_batterymonitor_history",
+                                       "t_battery_history",
+                                       "t_power_switch_history",
+                                       "t_ups_ammeter_history"};
+
+std::set<std::string> ServerTables(CVxDB& db, const std::string& name) {
+  std::set<std::string> out;
+  std::string sql = "select table_name as t from information_schema.tables where table_schema = '" + name + "'";
+  if (!db.Open(sql.c_str())) return out;
+  for (; !db.IsEof(); db.MoveNext()) out.insert(db.GetStringValue("t"));
+  return out;
+}
+
+class SchemaTest : public DbTest {};
+
+TEST_F(SchemaTest, AppliesInTheServersStrictModeWithExactNames) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchema);
+  CVxDB db;
+  ASSERT_TRUE(ConnectTo(db, server, data.Name()));
+  ASSERT_EQ(db.Open("select @@sql_mode as m"), 1);
+  EXPECT_NE(std::string(db.GetStringValue("m")).find("STRICT_TRANS_TABLES"), std::string::npos);
+  EXPECT_EQ(ServerTables(db, data.Name()), kTables);
+  // Column names whose case the suite's statements and readers rely on.
+  EXPECT_EQ(data.Scalar("select column_name from information_schema.columns where table_schema = '" + data.Name() +
+                        "' and table_name = 't_userwarn' and column_name = 'U_name'"),
+            "U_name");
+}
+
+TEST_F(SchemaTest, TheSuitesStatementsWorkUnchanged) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchema);
+  CVxDB db;
+  ASSERT_TRUE(ConnectTo(db, server, data.Name()));
+  const char* statements[] = {
+      "insert into t_systemlog (sl_objectid,u_id, sl_occurtime , sl_memo) values(0,1, '2024-03-05 07:03:09', 'x')",
+      // Event and interval rows from the service's messages carry dates without zeros.
+      "insert into t_eventlist (ab_id, wd_id, el_time, el_value) values (1, 6, '2024-3-5 7:3:9', 1)",
+      "insert into t_warnevent (wd_id, ab_id, we_occurtime, we_canceltime) values (6, 1, '2024-3-5 7:3:9', "
+      "'0000-01-01 00:00:00')",
+      "insert into t_warnevent (wd_id, ab_id, we_occurtime, we_canceltime) values (6, 1, '2024-03-05 07:03:09', "
+      "'0001-01-01 00:00:00')",
+      "insert into t_warnevent_ac (wd_id, ab_id, we_occurtime, we_canceltime) values (2, 1, '2024-3-5 7:3:9', "
+      "'0000-01-01 00:00:00')",
+      "update t_warnevent set we_canceltime = '2024-3-5 8:0:0' where we_canceltime = '0000-01-01 00:00:00'",
+      // An adapter insert that leaves most columns to their defaults.
+      "insert into t_ambrel (ab_name, ab_code, ab_t_id, a_id, ab_ip) values ('n', 5, 1, 3000, '127.0.0.5')",
+      "update t_ambrel set ab_code = '6', ab_delflag = 1, ab_updatetime = '2024-03-05 07:03:09' where ab_id = 1",
+      "insert into t_ups_history (ab_id, h_datetime) values (1, '2024-03-05 07:05:00')",
+  };
+  for (const char* sql : statements) EXPECT_NE(db.ExecuteSQL(sql), 0) << sql;
+  ASSERT_EQ(db.Open("select we_canceltime from t_warnevent order by we_id"), 1);
+  EXPECT_EQ(DateText(db.GetDateTimeValue("we_canceltime")), "2024-03-05 08:00:00.000");
+  ASSERT_EQ(db.MoveNext(), 1);
+  EXPECT_EQ(DateText(db.GetDateTimeValue("we_canceltime")), "2001-01-01 00:00:00.000");
+}
+
+TEST_F(SchemaTest, StartRows) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchema);
+  CVxDB db;
+  ASSERT_TRUE(ConnectTo(db, server, data.Name()));
+  // The administrator exists, and no built-in password lets anyone in.
+  ASSERT_EQ(db.Open("select u_id, u_name, u_password from t_user"), 1);
+  ASSERT_EQ(db.GetRecordCount(), 1);
+  EXPECT_EQ(db.GetIntValue("u_id"), 1);
+  EXPECT_STREQ(db.GetStringValue("u_name"), "admin");
+  EXPECT_STREQ(db.GetStringValue("u_password"), "");
+  EXPECT_EQ(data.Scalar("select a_name from t_area where a_id = 3000"), "All Devices");
+  EXPECT_EQ(data.Scalar("select group_concat(wcl_id order by wcl_id) from t_warnclass"), "1,2,3,4");
+  // Every enabled adapter type reaches a history table that exists.
+  ASSERT_EQ(db.Open("select t.ab_t_id as id, d.dt_historytable as h from t_ambrel_type t join t_ambrel_manage m "
+                    "on m.ab_t_id = t.ab_t_id join t_devtype d on d.dt_id = m.dt_id where t.ab_t_enable = 1 "
+                    "order by m.abm_index"),
+            1);
+  std::vector<int> types;
+  std::vector<std::string> histories;
+  for (; !db.IsEof(); db.MoveNext()) {
+    types.push_back(db.GetIntValue("id"));
+    histories.push_back(db.GetStringValue("h"));
+  }
+  EXPECT_EQ(types, (std::vector<int>{1, 10, 12}));
+  std::set<std::string> tables = ServerTables(db, data.Name());
+  for (const std::string& h : histories) EXPECT_TRUE(tables.count(h)) << h;
+}
+
+TEST_F(SchemaTest, TheSameScriptMakesTheFileDatabase) {
+  std::string file = folder_.File("file.db");
+  ASSERT_EQ(wtest::ApplyToFile(file, wtest::SqlScript("wattlore.sql")), "");
+  CVxDB db;
+  ASSERT_EQ(db.Connect(("Data Source=" + file).c_str()), 1);
+  ASSERT_EQ(db.Open("select name from sqlite_master where type = 'table'"), 1);
+  std::set<std::string> tables;
+  for (; !db.IsEof(); db.MoveNext()) tables.insert(db.GetStringValue("name"));
+  EXPECT_EQ(tables, kTables);
+  // Keys the server numbers are numbered here too.
+  EXPECT_EQ(db.ExecuteSQL("insert into t_systemlog (sl_objectid,u_id, sl_occurtime , sl_memo) values(0,1, "
+                          "'2024-03-05 07:03:09', 'x')"),
+            1);
+  ASSERT_EQ(db.Open("select sl_id from t_systemlog"), 1);
+  EXPECT_EQ(db.GetIntValue("sl_id"), 1);
+}
+
+}  // namespace

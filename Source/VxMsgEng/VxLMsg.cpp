@@ -1,0 +1,581 @@
+#include "VxLMsg.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+#include "LMsgTesting.h"
+#include "VxAPI.h"
+#include "VxPlatform/NamedMutex.h"
+#include "VxPlatform/NamedObject.h"
+
+namespace {
+
+constexpr const char* kModule = "VxMsgEng.dll";
+constexpr int kBackPressureTries = 6;
+// A waiting engine still wakes this often, so its heartbeat stays fresh.
+constexpr auto kIdleWake = std::chrono::milliseconds(1000);
+// The destructor's wait between two looks at the engine thread.
+constexpr auto kStopPoll = std::chrono::milliseconds(10);
+constexpr size_t kSlotData = LMSG_SLOT_SIZE - LMSG_SLOT_HEAD;
+
+// Password items travel on the channel but are never kept in its table, which every
+// engine can read for as long as the channel lives.
+constexpr UINT kSecretCodes[] = {0x1032, 0x1038, 0x102F};
+
+bool IsSecret(UINT id) {
+  if (VxDataKind(id) != DATA_KIND_SYSTEM) return false;
+  for (UINT code : kSecretCodes)
+    if (VxDataCode(id) == code) return true;
+  return false;
+}
+
+#define LMSG_WATCH(level, ...) (InitWatch(kModule, (level)), Watch(__VA_ARGS__))
+#define LMSG_REPORT(text) VX_WATCH_ERROR(kModule, (text))
+
+// Header fields of the region, as 32-bit words.
+enum : size_t { kMaxSizeWord = 0, kDataSizeWord = 1, kWriteWord = 2, kReadWord = 3, kBeatWord = 35 };
+static_assert(kReadWord * 4 == LMSG_OFF_READ && kBeatWord * 4 == LMSG_OFF_HEARTBEAT);
+static_assert(LMSG_OFF_HEARTBEAT + LMSG_ARR_SIZE * 4 == LMSG_OFF_RING && LMSG_OFF_TABLE == 4194572);
+
+int Ring(int v) { return ((v % LMSG_ARR_SIZE) + LMSG_ARR_SIZE) % LMSG_ARR_SIZE; }
+
+// A group's archive form, with where each item's own archive form lies in it.
+struct Encoded {
+  std::vector<BYTE> bytes;
+  std::vector<std::pair<size_t, size_t>> items;  // offset, length
+};
+
+Encoded Encode(const CVxkDataGroup& group) {
+  CArchive ar;
+  ar << static_cast<uint32_t>(group.GetSize());
+  Encoded e;
+  for (int i = 0; i < group.GetSize(); ++i) {
+    size_t at = ar.GetPosition();
+    // Storing does not change the item.
+    const_cast<CVxkData&>(group.GetAt(i)).Serialize(ar);
+    e.items.emplace_back(at, ar.GetPosition() - at);
+  }
+  e.bytes = ar.Detach();
+  return e;
+}
+
+uint32_t CurrentThreadTag() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+}  // namespace
+
+int32_t LMsgHeartbeatNow() {
+  timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int32_t>(ts.tv_sec);
+}
+
+// The engine thread object: the attached channel, the reader slot and the thread that
+// delivers messages.
+class CVxkLocalMsgThread {
+ public:
+  explicit CVxkLocalMsgThread(CVxLMsg* owner) : m_pOwner(owner) {}
+  ~CVxkLocalMsgThread();
+
+  int Attach(const char* name, const std::vector<UINT>& ids, HWND window, UINT message, int maxSize, int dataSize);
+  void Stop();
+  int Send(const CVxkDataGroup& group, UINT param);
+  int GetData(CVxkDataGroup& group);
+
+  CVxLMsg::Timing m_timing;
+  bool m_bInitCalled = false;
+
+  // Test hooks.
+  void SetPaused(bool paused);
+  int ReaderSlot() const { return m_nReader; }
+  int BackPressureWaits() const { return m_nBackPressureWaits; }
+
+ private:
+  int32_t& Word(size_t index) const { return reinterpret_cast<int32_t*>(m_pShareMem)[index]; }
+  int32_t& ReadPtr(int reader) const { return Word(kReadWord + reader); }
+  int32_t& Beat(int reader) const { return Word(kBeatWord + reader); }
+  BYTE* RingSlot(int slot) const { return m_pShareMem + LMSG_OFF_RING + size_t(slot) * LMSG_SLOT_SIZE; }
+  BYTE* TableSlot(int slot) const { return m_pShareMem + LMSG_OFF_TABLE + size_t(slot) * m_nDataSize; }
+  UINT TableId(int slot) const {
+    UINT id;
+    std::memcpy(&id, TableSlot(slot), sizeof id);
+    return id;
+  }
+  bool ReadTableItem(int slot, CVxkData& item) const {
+    CArchive ar(TableSlot(slot), size_t(m_nDataSize));
+    item.Serialize(ar);
+    return !ar.IsFailed() && item.GetID() != 0;
+  }
+  vxp::NamedMutex::LockResult Lock() { return m_hMutex->Lock(m_timing.mutexWait); }
+  static bool Locked(vxp::NamedMutex::LockResult r) {
+    return r == vxp::NamedMutex::LockResult::Acquired || r == vxp::NamedMutex::LockResult::Abandoned;
+  }
+  void WaitLine(int error) {
+    LMSG_WATCH(400, "等待信号[%ld]失败:error=[%d]\n", reinterpret_cast<long>(m_hMutex.get()), error);
+  }
+  bool Subscribed(UINT id) const { return m_subscribed.count(id) != 0; }
+  bool HeaderSound(size_t regionSize) const;
+  bool Attached() const;
+  int TakeReaderSlot(int32_t now);
+  void Run();
+  void Deliver(int slot);
+  bool ParkIfPaused();
+
+  std::atomic<bool> m_bStop{false};
+  std::atomic<bool> m_bEnded{false};
+  std::unique_ptr<vxp::NamedObject> m_hFileMapping;
+  std::unique_ptr<vxp::NamedMutex> m_hMutex;
+  HWND m_hWnd = nullptr;
+  UINT m_uMsg = 0;
+  CVxLMsg* m_pOwner;
+  BYTE* m_pShareMem = nullptr;
+  int m_nReader = -1;
+  std::mutex m_cacheLock;  // the cache is shared by the engine thread and the caller
+  CVxkDataGroup m_cache;
+  bool m_bInit = false;
+  int m_nMaxSize = 0;
+  int m_nDataSize = 0;
+  std::unordered_set<UINT> m_subscribed;  // the subscription list; empty: every id
+  uint32_t m_nTag = 0;  // sender tag: the engine thread's id
+  std::thread m_thread;
+
+  std::mutex m_pauseLock;
+  std::condition_variable m_pauseChanged;
+  bool m_bPaused = false;
+  bool m_bParked = false;
+  std::atomic<int> m_nBackPressureWaits{0};
+};
+
+CVxkLocalMsgThread::~CVxkLocalMsgThread() {
+  Stop();
+  if (m_nReader >= 0) LMSG_WATCH(400, "非正常退出 \n");
+}
+
+bool CVxkLocalMsgThread::HeaderSound(size_t regionSize) const {
+  int32_t maxSize = Word(kMaxSizeWord), dataSize = Word(kDataSizeWord);
+  return maxSize > 0 && dataSize > 0 &&
+         LMSG_OFF_TABLE + uint64_t(maxSize) * uint64_t(dataSize) <= uint64_t(regionSize);
+}
+
+// Reports what a channel operation lacks.
+bool CVxkLocalMsgThread::Attached() const {
+  const char* missing = !m_pShareMem ? "m_pShareMem" : !m_hMutex ? "m_hMutex" : !m_bInit ? "m_bInit" : nullptr;
+  if (missing) LMSG_REPORT(missing);
+  return !missing;
+}
+
+// Called with the mutex held on an existing region.
+int CVxkLocalMsgThread::TakeReaderSlot(int32_t now) {
+  const int64_t age = m_timing.reclaimAge.count();
+  for (int i = 0; i < LMSG_ARR_SIZE; ++i) {
+    if (ReadPtr(i) != -1 && int64_t(now) - Beat(i) > age) {
+      ReadPtr(i) = -1;
+      Beat(i) = 0;
+      LMSG_WATCH(400, "回收资源  readptr %d\n", i);
+    }
+  }
+  for (int i = 0; i < LMSG_ARR_SIZE; ++i) {
+    if (ReadPtr(i) != -1) continue;
+    ReadPtr(i) = Ring(Word(kWriteWord));  // a newcomer starts with nothing unread
+    Beat(i) = now;
+    return i;
+  }
+  return -1;
+}
+
+int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, HWND window, UINT message, int maxSize,
+                               int dataSize) {
+  if (!name) {
+    LMSG_REPORT("lpszEngineName && pVxkLMsg");
+    return 0;
+  }
+  if (dataSize <= 0) {
+    LMSG_REPORT("nDataSize > 0");
+    return 0;
+  }
+  if (maxSize <= 0) {
+    LMSG_REPORT("nMaxSize > 0");
+    return 0;
+  }
+  if (window && message) {
+    m_hWnd = window;
+    m_uMsg = message;
+  }
+  m_subscribed.insert(ids.begin(), ids.end());
+
+  m_hMutex = vxp::NamedMutex::Create(std::string(name) + "_BBB");
+  if (!m_hMutex) {
+    LMSG_REPORT("m_hMutex");
+    return 0;
+  }
+  auto locked = Lock();
+  if (!Locked(locked)) {
+    WaitLine(locked == vxp::NamedMutex::LockResult::Timeout ? ETIMEDOUT : errno);
+    return 0;
+  }
+  const size_t size = LMSG_OFF_TABLE + size_t(maxSize) * size_t(dataSize);
+  // Every opener takes the mutex first, so the region cannot appear between the two.
+  m_hFileMapping = vxp::NamedObject::OpenExisting(name);
+  if (!m_hFileMapping) m_hFileMapping = vxp::NamedObject::Create(name, size);
+  if (!m_hFileMapping) {
+    LMSG_REPORT("m_hFileMapping");
+    m_hMutex->Unlock();
+    return 0;
+  }
+  m_pShareMem = static_cast<BYTE*>(m_hFileMapping->Data());
+  const int32_t now = LMsgHeartbeatNow();
+
+  if (m_hFileMapping->IsNew()) {
+    for (int i = 0; i < LMSG_ARR_SIZE; ++i) ReadPtr(i) = -1;
+    m_nReader = 0;
+    ReadPtr(0) = 0;
+    Beat(0) = now;  // with no heartbeat the next engine would take this slot over
+    Word(kDataSizeWord) = dataSize;
+    Word(kMaxSizeWord) = maxSize;
+  } else {
+    if (!HeaderSound(m_hFileMapping->Size())) {
+      LMSG_REPORT("m_pShareMem");
+      m_hMutex->Unlock();
+      m_pShareMem = nullptr;
+      m_hFileMapping.reset();
+      return 0;
+    }
+    m_nReader = TakeReaderSlot(now);
+    if (m_nReader < 0) {
+      // A library has no message box: the line goes to the watch log and standard error.
+      LMSG_WATCH(400, "消息引擎申请不到可用的共享资源\n");
+      std::fprintf(stderr, "%s: 消息引擎申请不到可用的共享资源 (%s)\n", kModule, name);
+      m_hMutex->Unlock();
+      return 0;
+    }
+  }
+  m_nMaxSize = Word(kMaxSizeWord);
+  m_nDataSize = Word(kDataSizeWord);
+  if (!m_subscribed.empty()) {
+    if (m_nDataSize < LMSG_MIN_DATA_SIZE) {
+      LMSG_REPORT("m_nDataSize >= 128");
+    } else {
+      std::lock_guard<std::mutex> g(m_cacheLock);
+      for (int i = 0; i < m_nMaxSize && TableId(i) != 0; ++i) {
+        CVxkData item;
+        if (ReadTableItem(i, item) && Subscribed(item.GetID())) m_cache.Add(item);
+      }
+    }
+  }
+  m_hMutex->Unlock();
+  m_bInit = true;
+
+  std::promise<uint32_t> tag;
+  auto started = tag.get_future();
+  m_thread = std::thread([this, &tag] {
+    tag.set_value(CurrentThreadTag());
+    Run();
+  });
+  m_nTag = started.get();
+  LMSG_WATCH(200, "初始化成功本地引擎,EngName=[%s],hWnd=[%ld],uMsg=[%u]\n", name, reinterpret_cast<long>(m_hWnd),
+             m_uMsg);
+  return 1;
+}
+
+bool CVxkLocalMsgThread::ParkIfPaused() {
+  std::unique_lock<std::mutex> lk(m_pauseLock);
+  if (!m_bPaused) return false;
+  m_bParked = true;
+  m_pauseChanged.notify_all();
+  m_pauseChanged.wait(lk, [&] { return !m_bPaused || m_bStop; });
+  m_bParked = false;
+  return true;
+}
+
+void CVxkLocalMsgThread::SetPaused(bool paused) {
+  std::unique_lock<std::mutex> lk(m_pauseLock);
+  m_bPaused = paused;
+  m_pauseChanged.notify_all();
+  if (!paused || !m_thread.joinable()) return;
+  lk.unlock();
+  m_hMutex->Notify();  // a waiting engine thread must see the request
+  lk.lock();
+  m_pauseChanged.wait(lk, [&] { return m_bParked || m_bEnded; });
+}
+
+void CVxkLocalMsgThread::Run() {
+  while (!m_bStop) {
+    if (ParkIfPaused()) continue;
+    // Read the counter before the header: a send after the look wakes the wait below.
+    const uint32_t seen = m_hMutex->ChangeCount();
+    int unread = 0;
+    auto locked = Lock();
+    if (!Locked(locked)) {
+      LMSG_WATCH(300, "CVxkLocalMsgThread::Run() : error = [%d]\n",
+                 locked == vxp::NamedMutex::LockResult::Timeout ? ETIMEDOUT : errno);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    const int32_t now = LMsgHeartbeatNow();
+    if (ReadPtr(m_nReader) < 0 || ReadPtr(m_nReader) >= LMSG_ARR_SIZE) {
+      // Our slot was reclaimed as dead (or damaged): rejoin with nothing unread.
+      m_nReader = TakeReaderSlot(now);
+      if (m_nReader < 0) {
+        m_hMutex->Unlock();
+        LMSG_WATCH(400, "消息引擎申请不到可用的共享资源\n");
+        break;
+      }
+    }
+    Beat(m_nReader) = now;
+    unread = Ring(Word(kWriteWord) - ReadPtr(m_nReader));
+    m_hMutex->Unlock();
+
+    if (unread == 0) {
+      m_hMutex->WaitChange(seen, kIdleWake);
+      continue;
+    }
+    for (int i = 0; i < unread && !m_bStop; ++i) {
+      if (!Locked(Lock())) break;
+      const int slot = ReadPtr(m_nReader);
+      if (slot < 0 || slot >= LMSG_ARR_SIZE) {
+        LMSG_REPORT("nRead >= 0");
+        m_hMutex->Unlock();
+        break;
+      }
+      Deliver(slot);
+    }
+  }
+  if (m_nReader >= 0) {
+    auto locked = Lock();
+    if (Locked(locked)) {
+      ReadPtr(m_nReader) = -1;
+      Beat(m_nReader) = 0;
+      m_nReader = -1;
+      m_hMutex->Unlock();
+    } else {
+      WaitLine(locked == vxp::NamedMutex::LockResult::Timeout ? ETIMEDOUT : errno);
+    }
+  }
+  m_bEnded = true;
+}
+
+// Called with the mutex held; releases it.
+void CVxkLocalMsgThread::Deliver(int slot) {
+  const BYTE* p = RingSlot(slot);
+  uint32_t tag;
+  UINT param;
+  std::memcpy(&tag, p, sizeof tag);
+  std::memcpy(&param, p + 4, sizeof param);
+  CVxkDataGroup group;
+  CArchive ar(p + LMSG_SLOT_HEAD, kSlotData);
+  const bool own = tag == m_nTag;
+  if (!own) group.Serialize(ar);  // our own messages are only stepped over
+  Beat(m_nReader) = LMsgHeartbeatNow();
+  m_hMutex->Unlock();
+
+  if (!own && VX_WATCH_CHECK(kModule, !ar.IsFailed())) {
+    CVxkDataGroup* delivered = &group;
+    CVxkDataGroup subscribed;
+    if (!m_subscribed.empty()) {
+      group.Trace();
+      std::lock_guard<std::mutex> g(m_cacheLock);
+      for (int i = 0; i < group.GetSize(); ++i) {
+        const CVxkData& item = group.GetAt(i);
+        if (!Subscribed(item.GetID())) continue;
+        subscribed.Add(item);
+        m_cache.Add(item);
+      }
+      delivered = &subscribed;
+    }
+    if (m_hWnd && IsWindow(m_hWnd))
+      SendMessage(m_hWnd, m_uMsg, reinterpret_cast<WPARAM>(delivered), static_cast<LPARAM>(param));
+    m_pOwner->OnReceive(delivered, param);
+  }
+
+  // A sender that found us 31 behind has already moved us past this slot.
+  if (Locked(Lock())) {
+    if (ReadPtr(m_nReader) == slot) ReadPtr(m_nReader) = Ring(slot + 1);
+    m_hMutex->Unlock();
+  }
+}
+
+void CVxkLocalMsgThread::Stop() {
+  if (!m_thread.joinable()) return;
+  m_bStop = true;
+  {
+    std::lock_guard<std::mutex> g(m_pauseLock);
+    m_pauseChanged.notify_all();
+  }
+  m_hMutex->Notify();
+  // The engine thread may be sending a window message to this very thread.
+  bool quit = false;
+  int quitCode = 0;
+  while (!m_bEnded) {
+    if (!vxp::WaitForMessages(kStopPoll)) continue;
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (msg.message == WM_QUIT) {
+      quit = true;  // for the caller's own loop, not ours
+      quitCode = static_cast<int>(msg.wParam);
+    } else {
+      DispatchMessage(&msg);
+    }
+  }
+  m_thread.join();
+  if (quit) PostQuitMessage(quitCode);
+}
+
+int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
+  if (group.GetSize() > LMSG_MAX_ITEMS) {
+    LMSG_WATCH(400, "发送的数据集数量大于1024\n");
+    return 0;
+  }
+  if (group.GetSize() == 0) {
+    LMSG_REPORT("hDataGroup.GetSize()");
+    return 0;
+  }
+  if (!Attached()) return 0;
+  const Encoded e = Encode(group);
+  if (e.bytes.size() > kSlotData) {
+    LMSG_REPORT("nArchiveSize <= 131064");
+    return 0;
+  }
+
+  // Back-pressure: give a reader whose ring is full a moment to catch up.
+  for (int attempt = 0; attempt < kBackPressureTries; ++attempt) {
+    bool full = false;
+    if (Locked(Lock())) {
+      const int next = Ring(Word(kWriteWord) + 1);
+      for (int r = 0; r < LMSG_ARR_SIZE && !full; ++r) full = ReadPtr(r) == next;
+      m_hMutex->Unlock();
+    }
+    if (!full) break;
+    ++m_nBackPressureWaits;
+    std::this_thread::sleep_for(m_timing.backPressureWait);
+  }
+
+  auto locked = Lock();
+  if (!Locked(locked)) {
+    WaitLine(locked == vxp::NamedMutex::LockResult::Timeout ? ETIMEDOUT : errno);
+    LMSG_REPORT("NULL");
+    return 0;
+  }
+  if (m_nDataSize < LMSG_MIN_DATA_SIZE) {
+    LMSG_REPORT("m_nDataSize >= 128");
+  } else {
+    for (int i = 0; i < group.GetSize(); ++i) {
+      const UINT id = group.GetID(i);
+      const auto [at, length] = e.items[size_t(i)];
+      if (id == 0 || IsSecret(id) || length > size_t(m_nDataSize)) continue;
+      int slot = 0;
+      while (slot < m_nMaxSize && TableId(slot) != 0 && TableId(slot) != id) ++slot;
+      if (slot == m_nMaxSize) continue;  // the table is full: the message still carries it
+      BYTE* dst = TableSlot(slot);
+      std::memset(dst, 0, size_t(m_nDataSize));
+      std::memcpy(dst, e.bytes.data() + at, length);
+    }
+  }
+  if (!m_subscribed.empty()) {
+    std::lock_guard<std::mutex> g(m_cacheLock);
+    for (int i = 0; i < group.GetSize(); ++i)
+      if (Subscribed(group.GetID(i))) m_cache.Add(group.GetAt(i));
+  }
+  const int slot = Ring(Word(kWriteWord));
+  BYTE* dst = RingSlot(slot);
+  std::memcpy(dst, &m_nTag, sizeof m_nTag);
+  std::memcpy(dst + 4, &param, sizeof param);
+  std::memcpy(dst + LMSG_SLOT_HEAD, e.bytes.data(), e.bytes.size());
+  const int next = Ring(slot + 1);
+  Word(kWriteWord) = next;
+  for (int r = 0; r < LMSG_ARR_SIZE; ++r) {
+    if (ReadPtr(r) != next) continue;
+    ReadPtr(r) = Ring(next + 1);
+    LMSG_WATCH(300, "******  OVER LOAD  *******  Detail:Data %d\n", r);
+  }
+  m_hMutex->Unlock();
+  m_hMutex->Notify();
+  return 1;
+}
+
+int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {
+  if (!Attached()) return 0;
+  if (!m_subscribed.empty()) {
+    std::lock_guard<std::mutex> g(m_cacheLock);
+    group = m_cache;
+  } else {
+    for (int i = 0; i < m_nMaxSize; ++i) {
+      if (!Locked(Lock())) {
+        group.RemoveAll();
+        LMSG_WATCH(400, "WAIT_TIMEOUT\n");
+        return 0;
+      }
+      CVxkData item;
+      bool found = TableId(i) != 0 && ReadTableItem(i, item);
+      m_hMutex->Unlock();
+      if (found) group.Add(item);
+    }
+  }
+  LMSG_WATCH(200, "取数据完成");
+  std::string text(size_t(VXDATA_TEXT_BUFFER), '\0');
+  int n = group.Format(text.data(), int(text.size()));
+  if (n > 0) {
+    text.resize(size_t(n));
+    LMSG_WATCH(100, "%s", text.c_str());
+  }
+  return 1;
+}
+
+CVxLMsg::CVxLMsg() { LMSG_WATCH(200, "构造CVxLMsg\n"); }
+
+CVxLMsg::~CVxLMsg() {
+  delete m_pThread;
+  LMSG_WATCH(200, "析构CVxLMsg\n");
+}
+
+CVxkLocalMsgThread* CVxLMsg::Thread() {
+  if (!m_pThread) m_pThread = new CVxkLocalMsgThread(this);
+  return m_pThread;
+}
+
+void CVxLMsg::SetTiming(const Timing& timing) {
+  if (!Thread()->m_bInitCalled) m_pThread->m_timing = timing;
+}
+
+int CVxLMsg::InitEngine(const char* channelName, const std::vector<UINT>& ids, HWND window, UINT message,
+                        int maxSize, int dataSize) {
+  CVxkLocalMsgThread* t = Thread();
+  if (t->m_bInitCalled) {
+    LMSG_WATCH(300, "VxLMsg::InitEngine:已经初始化过了\n");
+    return 0;
+  }
+  t->m_bInitCalled = true;
+  return t->Attach(channelName, ids, window, message, maxSize, dataSize);
+}
+
+int CVxLMsg::SendMsg(CVxkDataGroup group, UINT param) {
+  if (!m_pThread || !m_pThread->m_bInitCalled) {
+    LMSG_WATCH(300, "本地引擎没有初始化");
+    return 0;
+  }
+  return m_pThread->Send(group, param);
+}
+
+int CVxLMsg::GetData(CVxkDataGroup& group) {
+  if (!m_pThread || !m_pThread->m_bInitCalled) {
+    LMSG_WATCH(300, "本地引擎没有初始化");
+    return 0;
+  }
+  return m_pThread->GetData(group);
+}
+
+void CVxLMsg::OnReceive(CVxkDataGroup*, UINT) {}
+
+void LMsgTestAccess::SetPaused(CVxLMsg& engine, bool paused) { engine.Thread()->SetPaused(paused); }
+int LMsgTestAccess::ReaderSlot(CVxLMsg& engine) { return engine.Thread()->ReaderSlot(); }
+int LMsgTestAccess::BackPressureWaits(CVxLMsg& engine) { return engine.Thread()->BackPressureWaits(); }

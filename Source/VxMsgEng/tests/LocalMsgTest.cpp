@@ -1,0 +1,485 @@
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <future>
+#include <random>
+#include <thread>
+
+#include "LMsgTestSupport.h"
+#include "VxPlatform/Window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace lmsgtest;
+
+constexpr const char* kChannel = "Wattlore2004";
+constexpr UINT X = VxMakeDataID(1, DATA_KIND_MEASURE, 0x10);
+constexpr UINT Y = VxMakeDataID(1, DATA_KIND_MEASURE, 0x11);
+constexpr UINT Z = VxMakeDataID(2, DATA_KIND_SYSTEM, 0x1005);
+
+// Children are forked before the parent starts engine threads: a thread that holds a
+// lock at the fork would leave the child's copy locked for ever.
+
+TEST_F(LMsgTest, DeliveryBetweenProcessesAndEnginesOfOneProcess) {
+  Signal toParent, toChild;
+  pid_t child = wtest::ForkChild([&] {
+    Inbox inbox;
+    Engine b(inbox);
+    if (!Attach(b, kChannel)) return 2;
+    toParent.Send('r');
+    if (!inbox.WaitCount(1)) return 3;
+    auto first = inbox.Got()[0];
+    if (first.param != 1 || first.group.GetSize() != 1 || first.group[X].Get_int() != 10) return 4;
+    if (!b.SendMsg(Ints({{Y, 20}}), 2)) return 5;
+    if (toChild.Wait() != 'q') return 6;
+    // B saw A's messages but not its own.
+    return inbox.Params() == std::vector<UINT>{1, 3} ? 0 : 7;
+  });
+  ASSERT_EQ(toParent.Wait(), 'r');
+
+  Inbox aIn, a2In;
+  Engine a(aIn), a2(a2In);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(a2, kChannel), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 10}}), 1), 1);
+  ASSERT_TRUE(a2In.WaitCount(2));
+  ASSERT_TRUE(aIn.WaitCount(1));
+  EXPECT_EQ(a2In.Params(), (std::vector<UINT>{1, 2}));  // same process, other engine
+  EXPECT_EQ(aIn.Params(), (std::vector<UINT>{2}));      // never its own
+  EXPECT_EQ(aIn.Got()[0].group[Y].Get_int(), 20);
+
+  // A newcomer gets no earlier message, but the latest value of every id.
+  Inbox nIn;
+  Engine n(nIn);
+  ASSERT_EQ(Attach(n, kChannel), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{Z, 30}, {X, 11}}), 3), 1);
+  ASSERT_TRUE(nIn.WaitCount(1));
+  ASSERT_TRUE(a2In.WaitCount(3));
+  EXPECT_EQ(nIn.Params(), (std::vector<UINT>{3}));
+  CVxkDataGroup now = Ints({{0x777, 1}});  // what the caller held stays
+  ASSERT_EQ(n.GetData(now), 1);
+  EXPECT_EQ(now.GetSize(), 4);
+  EXPECT_EQ(now[X].Get_int(), 11);  // sent twice: the later value
+  EXPECT_EQ(now[Y].Get_int(), 20);
+  EXPECT_EQ(now[Z].Get_int(), 30);
+  EXPECT_EQ(now[0x777].Get_int(), 1);
+
+  toChild.Send('q');
+  EXPECT_EQ(wtest::WaitChild(child), 0);
+
+  // X took one table slot: X, Y, Z fill the first three, the fourth is free.
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  auto tableId = [&](int slot) { return static_cast<UINT>(raw.Word(4194572 + 128 * size_t(slot))); };
+  EXPECT_EQ(tableId(0), X);
+  EXPECT_EQ(tableId(1), Y);
+  EXPECT_EQ(tableId(2), Z);
+  EXPECT_EQ(tableId(3), 0u);
+}
+
+// A window that records the engine's window messages on its own thread.
+class RecordingWindow {
+ public:
+  static constexpr UINT kMsg = 8024;
+  RecordingWindow() {
+    std::promise<HWND> created;
+    thread_ = std::thread([&] {
+      HWND h = vxp::CreateMessageWindow(nullptr, nullptr, [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == WM_CLOSE) PostQuitMessage(0);
+        if (msg == kMsg) inbox.Add(*reinterpret_cast<CVxkDataGroup*>(w), static_cast<UINT>(l));
+        return 0;
+      });
+      created.set_value(h);
+      vxp::RunMessageLoop();
+    });
+    hwnd_ = created.get_future().get();
+  }
+  ~RecordingWindow() {
+    PostMessage(hwnd_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND hwnd() const { return hwnd_; }
+  Inbox inbox;
+
+ private:
+  std::thread thread_;
+  HWND hwnd_;
+};
+
+TEST_F(LMsgTest, SubscriptionListFiltersWhatIsDeliveredAndCached) {
+  RecordingWindow window;
+  Inbox sIn, tIn, s2In;
+  Engine t(tIn);
+  ASSERT_EQ(Attach(t, kChannel), 1);
+  ASSERT_EQ(t.SendMsg(Ints({{X, 1}, {Y, 1}}), 9), 1);  // before the subscriber came
+  Engine s(sIn);
+  ASSERT_EQ(s.InitEngine(kChannel, {X}, window.hwnd(), RecordingWindow::kMsg, 1000, 128), 1);
+
+  ASSERT_EQ(t.SendMsg(Ints({{Y, 2}}), 1), 1);
+  ASSERT_EQ(t.SendMsg(Ints({{Y, 3}, {X, 3}}), 2), 1);
+  ASSERT_TRUE(sIn.WaitCount(2));
+  ASSERT_TRUE(window.inbox.WaitCount(2));
+  for (Inbox* in : {&sIn, &window.inbox}) {
+    auto got = in->Got();
+    EXPECT_EQ(got[0].param, 1u);
+    EXPECT_EQ(got[0].group.GetSize(), 0);  // only B: an empty group, delivered all the same
+    EXPECT_EQ(got[1].param, 2u);
+    ASSERT_EQ(got[1].group.GetSize(), 1);
+    EXPECT_EQ(got[1].group[X].Get_int(), 3);
+  }
+
+  // The cache holds the subscribed ids: what was in the table at the start, then what
+  // arrived and what this engine sent itself.
+  CVxkDataGroup cached;
+  ASSERT_EQ(s.GetData(cached), 1);
+  ASSERT_EQ(cached.GetSize(), 1);
+  EXPECT_EQ(cached[X].Get_int(), 3);
+  Engine s2(s2In);
+  ASSERT_EQ(Attach(s2, kChannel, {X, Z}), 1);
+  ASSERT_EQ(s2.GetData(cached), 1);
+  ASSERT_EQ(cached.GetSize(), 1);
+  EXPECT_EQ(cached[X].Get_int(), 3);
+  ASSERT_EQ(s2.SendMsg(Ints({{Z, 4}, {Y, 4}}), 3), 1);
+  ASSERT_EQ(s2.GetData(cached), 1);
+  EXPECT_EQ(cached.GetSize(), 2);
+  EXPECT_EQ(cached[Z].Get_int(), 4);
+}
+
+TEST_F(LMsgTest, StalledReaderLosesTheOldestAndTheSenderWaitsForIt) {
+  Signal toParent, toChild;
+  pid_t child = wtest::ForkChild([&] {
+    Inbox inbox;
+    Engine b(inbox);
+    if (!Attach(b, kChannel)) return 2;
+    LMsgTestAccess::SetPaused(b, true);
+    toParent.Send('p');
+    if (toChild.Wait() != 'g') return 3;
+    LMsgTestAccess::SetPaused(b, false);
+    if (!inbox.WaitCount(31)) return 4;
+    toParent.Send('c');
+    if (!inbox.WaitCount(32)) return 5;
+    std::vector<UINT> want;
+    for (UINT k = 2; k <= 32; ++k) want.push_back(k);
+    want.push_back(100);
+    return inbox.Params() == want ? 0 : 6;
+  });
+  ASSERT_EQ(toParent.Wait(), 'p');
+
+  Inbox aIn;
+  Engine a(aIn);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  const int aSlot = LMsgTestAccess::ReaderSlot(a);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  for (UINT k = 1; k <= 32; ++k) {
+    // The sender's own reader has read everything, so only the stalled one can be full.
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+    const int before = LMsgTestAccess::BackPressureWaits(a);
+    ASSERT_EQ(a.SendMsg(Ints({{X, int(k)}}), k), 1);
+    EXPECT_EQ(LMsgTestAccess::BackPressureWaits(a) - before, k == 32 ? 6 : 0) << "send " << k;
+  }
+  auto overload = LinesContaining("OVER LOAD");
+  ASSERT_EQ(overload.size(), 1u);
+  EXPECT_EQ(overload[0], "******  OVER LOAD  *******  Detail:Data 0\n");  // the child holds reader 0
+
+  toChild.Send('g');
+  ASSERT_EQ(toParent.Wait(), 'c');
+  ASSERT_EQ(a.SendMsg(Ints({{X, 100}}), 100), 1);
+  EXPECT_EQ(wtest::WaitChild(child), 0);
+  EXPECT_EQ(LinesWith("OVER LOAD"), 1);
+}
+
+// A receiver that holds on to its first message until released.
+class HoldingEngine : public CVxLMsg {
+ public:
+  HoldingEngine(Inbox& inbox, std::shared_future<void> release) : inbox_(inbox), release_(std::move(release)) {}
+  void OnReceive(CVxkDataGroup* group, UINT param) override {
+    inbox_.Add(*group, param);
+    if (param == 1) release_.wait();
+  }
+
+ private:
+  Inbox& inbox_;
+  std::shared_future<void> release_;
+};
+
+TEST_F(LMsgTest, ReaderOverrunWhileDeliveringKeepsItsPlace) {
+  std::promise<void> release;
+  Inbox aIn, bIn;
+  Engine a(aIn);
+  HoldingEngine b(bIn, release.get_future().share());
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int aSlot = LMsgTestAccess::ReaderSlot(a);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 1}}), 1), 1);
+  ASSERT_TRUE(bIn.WaitCount(1));  // b is inside its first delivery now
+  for (UINT k = 2; k <= 32; ++k) {
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+    ASSERT_EQ(a.SendMsg(Ints({{X, int(k)}}), k), 1);
+  }
+  // The last send found b full and pushed it past the slot it is delivering.
+  EXPECT_EQ(LinesWith("OVER LOAD"), 1);
+  release.set_value();
+  ASSERT_TRUE(bIn.WaitCount(32));
+  std::vector<UINT> want;
+  for (UINT k = 1; k <= 32; ++k) want.push_back(k);
+  EXPECT_EQ(bIn.Params(), want);
+}
+
+TEST_F(LMsgTest, SilentReaderSlotIsReclaimedByAge) {
+  struct Case {
+    int reclaimAge;
+    int silentFor;
+    bool reclaimed;
+  };
+  const Case cases[] = {{60, 59, false}, {60, 61, true}, {5, 4, false}, {5, 6, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string channel = "Reclaim" + std::to_string(n++);
+    Inbox in;
+    Engine first(in);
+    ASSERT_EQ(Attach(first, channel.c_str()), 1);
+    RawRegion raw(channel);
+    ASSERT_TRUE(raw.ok());
+    // Reader 1 as a dead process left it.
+    raw.SetWord(12 + 4, raw.Write());
+    raw.SetWord(140 + 4, LMsgHeartbeatNow() - c.silentFor);
+    const int linesBefore = LinesWith("回收资源");
+
+    Engine next(in);
+    CVxLMsg::Timing timing;
+    timing.reclaimAge = std::chrono::seconds(c.reclaimAge);
+    next.SetTiming(timing);
+    ASSERT_EQ(Attach(next, channel.c_str()), 1);
+    EXPECT_EQ(LMsgTestAccess::ReaderSlot(next), c.reclaimed ? 1 : 2) << c.silentFor;
+    EXPECT_EQ(LinesWith("回收资源  readptr 1\n") - linesBefore, c.reclaimed ? 1 : 0) << c.silentFor;
+  }
+}
+
+TEST_F(LMsgTest, CreatorHoldsItsSlotBeforeItsFirstPoll) {
+  Inbox in;
+  Engine creator(in);
+  LMsgTestAccess::SetPaused(creator, true);  // it never polls, so only attach wrote its heartbeat
+  ASSERT_EQ(Attach(creator, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  EXPECT_GE(raw.Beat(0), LMsgHeartbeatNow() - 1);
+  Engine next(in);
+  ASSERT_EQ(Attach(next, kChannel), 1);
+  EXPECT_EQ(LMsgTestAccess::ReaderSlot(next), 1);
+  EXPECT_EQ(raw.Read(0), 0);
+  EXPECT_EQ(LinesWith("回收资源"), 0);
+}
+
+TEST_F(LMsgTest, KilledMutexHolderDoesNotBlockTheChannelAndTheLastHolderTakesItAway) {
+  Signal toParent;
+  pid_t child = wtest::ForkChild([&] {
+    Inbox in;
+    Engine c(in);
+    if (!Attach(c, kChannel)) return 2;
+    if (!c.SendMsg(Ints({{X, 1}}), 1)) return 3;
+    auto m = vxp::NamedMutex::Create(std::string(kChannel) + "_BBB");
+    if (m->Lock(1000ms) != vxp::NamedMutex::LockResult::Acquired) return 4;
+    toParent.Send('l');
+    pause();
+    return 0;
+  });
+  ASSERT_EQ(toParent.Wait(), 'l');
+  {
+    auto raw = std::make_unique<RawRegion>(kChannel);  // keeps the region while the child dies
+    ASSERT_TRUE(raw->ok());
+    kill(child, SIGKILL);
+    ASSERT_EQ(wtest::WaitChild(child), 128 + SIGKILL);
+    Inbox in;
+    Engine e(in);
+    ASSERT_EQ(Attach(e, kChannel), 1);
+    CVxkDataGroup now;
+    ASSERT_EQ(e.GetData(now), 1);
+    EXPECT_EQ(now[X].Get_int(), 1);
+    EXPECT_EQ(e.SendMsg(Ints({{Y, 2}}), 2), 1);
+    raw.reset();
+  }
+  EXPECT_FALSE(vxp::NamedObjectExists(kChannel));
+  Inbox in;
+  Engine fresh(in);
+  ASSERT_EQ(Attach(fresh, kChannel), 1);
+  EXPECT_EQ(LMsgTestAccess::ReaderSlot(fresh), 0);
+  CVxkDataGroup now;
+  ASSERT_EQ(fresh.GetData(now), 1);
+  EXPECT_EQ(now.GetSize(), 0);
+  EXPECT_EQ(RawRegion(kChannel).Write(), 0);
+}
+
+TEST_F(LMsgTest, RegionLayoutIsTheSharedFormat) {
+  Inbox in;
+  Engine e(in);
+  ASSERT_EQ(Attach(e, "Global\\WattloreSECrisis", {}, 10, 128), 1);
+  ASSERT_EQ(e.SendMsg(Ints({{X, 7}}), 0x55), 1);
+  RawRegion raw("WattloreSECrisis");  // the session prefix names the same object
+  ASSERT_TRUE(raw.ok());
+  EXPECT_EQ(raw.Size(), 10u * 128u + 4194572u);
+  EXPECT_EQ(raw.Word(0), 10);
+  EXPECT_EQ(raw.Word(4), 128);
+  EXPECT_EQ(raw.Word(8), 1);  // nWrite
+  for (int r = 1; r < 32; ++r) EXPECT_EQ(raw.Read(r), -1) << r;
+  EXPECT_GT(raw.Beat(0), 0);
+  EXPECT_EQ(raw.Beat(1), 0);
+
+  // Ring slot 0: sender tag, parameter, the group's archive form.
+  const BYTE* slot = raw.Bytes() + 268;
+  const BYTE item[] = {0x10, 0x00, 0x16, 0x00, 5, 4, 0, 7, 0, 0, 0};  // id, RD_int, length 4, value 7
+  EXPECT_NE(raw.Word(268), 0);
+  EXPECT_EQ(raw.Word(272), 0x55);
+  EXPECT_EQ(raw.Word(276), 1);  // item count
+  EXPECT_EQ(std::memcmp(slot + 12, item, sizeof item), 0);
+  // Latest-value table: the item's archive form, the rest of the slot zero.
+  const BYTE* table = raw.Bytes() + 4194572;
+  EXPECT_EQ(std::memcmp(table, item, sizeof item), 0);
+  for (size_t i = sizeof item; i < 256; ++i) ASSERT_EQ(table[i], 0) << i;
+
+  // Owner and group only, for the region and its mutex.
+  for (const char* name : {"WattloreSECrisis", "WattloreSECrisis_BBB"}) {
+    struct stat st {};
+    ASSERT_EQ(stat(vxp::ObjectPath(name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+  }
+}
+
+TEST_F(LMsgTest, TableKeepsOnlyWhatFitsAndNoPasswords) {
+  struct Case {
+    UINT id;
+    std::string text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {X, "short", true},
+      {Y, std::string(200, 'a'), false},  // 207 bytes in archive form: more than a slot
+      {VxMakeDataID(0, DATA_KIND_SYSTEM, 0x1031), "user", true},
+      {VxMakeDataID(0, DATA_KIND_SYSTEM, 0x1032), "enc1:Z2F0ZXdheQ==", false},
+      {VxMakeDataID(0, DATA_KIND_SYSTEM, 0x1038), "enc1:bWFpbA==", false},
+      {VxMakeDataID(3, DATA_KIND_SYSTEM, 0x102F), "dial", false},
+      {VxMakeDataID(0, DATA_KIND_MEASURE, 0x1032), "not a password", true},
+  };
+  CVxkDataGroup group;
+  for (const Case& c : cases) group.Add(c.text.c_str(), c.id);
+  Inbox in;
+  Engine sender(in), receiver(in);
+  ASSERT_EQ(Attach(sender, kChannel), 1);
+  ASSERT_EQ(Attach(receiver, kChannel), 1);
+  ASSERT_EQ(sender.SendMsg(group, 1), 1);
+  ASSERT_TRUE(in.WaitCount(1));
+  const CVxkDataGroup got = in.Got()[0].group;
+  CVxkDataGroup kept;
+  ASSERT_EQ(receiver.GetData(kept), 1);
+  for (const Case& c : cases) {
+    EXPECT_STREQ(got[c.id].Get_string(), c.text.c_str()) << std::hex << c.id;  // the message carries all
+    EXPECT_EQ(kept.GetIndex(c.id) >= 0, c.kept) << std::hex << c.id;
+  }
+}
+
+TEST_F(LMsgTest, EnginesSurviveADamagedRegion) {
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  ASSERT_EQ(Attach(a, kChannel, {}, 64, 128), 1);
+  ASSERT_EQ(Attach(b, kChannel, {}, 64, 128), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  std::mt19937 rng(7);
+  for (UINT round = 1; round <= 20; ++round) {
+    {
+      vxp::NamedMutexLock g(raw.Mutex(), 1000ms);
+      BYTE* base = raw.Bytes();
+      // Ring slots and table slots full of noise, some with a plausible item head.
+      for (size_t i = 268; i < raw.Size(); i += 4) {
+        uint32_t v = rng();
+        if (rng() % 8 == 0) v = rng() % 64;  // small counts, lengths and ids
+        std::memcpy(base + i, &v, 4);
+      }
+      for (size_t off : {size_t(8), size_t(12 + 4), size_t(12 + 4 * 5)}) {
+        int32_t v = int32_t(rng());
+        std::memcpy(base + off, &v, 4);
+      }
+    }
+    // The engines step over what they cannot read and go on. A reader whose own place
+    // was damaged starts again with nothing unread, so it may miss what came first.
+    ASSERT_TRUE(wtest::WaitFor([&] {
+      for (const Received& r : bIn.Got())
+        if (r.param == 1000 + round) return true;
+      EXPECT_EQ(a.SendMsg(Ints({{X, int(round)}}), 1000 + round), 1);
+      return false;
+    })) << round;
+    CVxkDataGroup now;
+    EXPECT_EQ(b.GetData(now), 1);
+  }
+}
+
+TEST_F(LMsgTest, The33rdEngineFindsNoReaderSlot) {
+  Inbox in;
+  std::vector<std::unique_ptr<Engine>> engines;
+  for (int i = 0; i < 32; ++i) {
+    engines.push_back(std::make_unique<Engine>(in));
+    ASSERT_EQ(Attach(*engines.back(), kChannel), 1) << i;
+  }
+  Engine extra(in);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Attach(extra, kChannel), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("消息引擎申请不到可用的共享资源"), std::string::npos);
+  EXPECT_EQ(LinesWith("消息引擎申请不到可用的共享资源"), 1);
+  EXPECT_EQ(extra.SendMsg(Ints({{X, 1}}), 1), 0);
+  // A slot that is given back can be taken.
+  engines.pop_back();
+  Engine late(in);
+  EXPECT_EQ(Attach(late, kChannel), 1);
+}
+
+TEST_F(LMsgTest, RefusedCallsChangeNothing) {
+  Inbox in;
+  Engine idle(in);
+  CVxkDataGroup g = Ints({{X, 1}});
+  EXPECT_EQ(idle.SendMsg(g, 1), 0);
+  EXPECT_EQ(idle.GetData(g), 0);
+  EXPECT_EQ(LinesWith("本地引擎没有初始化"), 2);
+
+  struct InitCase {
+    const char* name;
+    int maxSize, dataSize;
+    const char* report;
+  };
+  const InitCase bad[] = {
+      {nullptr, 10, 128, "lpszEngineName && pVxkLMsg"},
+      {kChannel, 10, 0, "nDataSize > 0"},
+      {kChannel, -1, 128, "nMaxSize > 0"},
+  };
+  for (const InitCase& c : bad) {
+    Engine e(in);
+    EXPECT_EQ(e.InitEngine(c.name, {}, nullptr, 0, c.maxSize, c.dataSize), 0) << c.report;
+    EXPECT_EQ(LinesWith(c.report), 1) << c.report;
+  }
+  EXPECT_FALSE(vxp::NamedObjectExists(kChannel));
+
+  Engine e(in);
+  ASSERT_EQ(Attach(e, kChannel), 1);
+  EXPECT_EQ(Attach(e, kChannel), 0);
+  EXPECT_EQ(LinesWith("已经初始化过了"), 1);
+
+  CVxkDataGroup tooMany, tooBig, empty;
+  for (UINT i = 1; i <= 1025; ++i) tooMany.Add(int(i), i);
+  std::vector<BYTE> bytes(60000, 0xAB);
+  for (UINT i = 1; i <= 3; ++i) tooBig.Add(bytes.data(), WORD(bytes.size()), i);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  for (const CVxkDataGroup* refused : {&tooMany, &tooBig, &empty})
+    EXPECT_EQ(e.SendMsg(*refused, 1), 0) << refused->GetSize();
+  EXPECT_EQ(LinesWith("发送的数据集数量大于1024"), 1);
+  EXPECT_EQ(LinesWith("hDataGroup.GetSize()"), 1);
+  EXPECT_EQ(raw.Write(), 0);
+  CVxkDataGroup now;
+  ASSERT_EQ(e.GetData(now), 1);
+  EXPECT_EQ(now.GetSize(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "WattloreTesting/SimAdapter.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace wtest {
+
+SimItem SimItem::Long(WORD id, int32_t v) {
+  Bytes b(4);
+  WriteLE32(b.data(), DWORD(v));
+  return {id, NET_TYPE_LONG, b};
+}
+
+SimItem SimItem::Short(WORD id, int16_t v) {
+  Bytes b(2);
+  WriteLE16(b.data(), WORD(v));
+  return {id, NET_TYPE_SHORT, b};
+}
+
+SimItem SimItem::Text(WORD id, const std::string& text) {
+  Bytes b(text.begin(), text.end());
+  b.push_back(0);
+  return {id, NET_TYPE_STRING, b};
+}
+
+namespace {
+bool BindTo(int fd, const std::string& address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  if (inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) return false;
+  return bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+}  // namespace
+
+SimAdapter::SimAdapter(const std::string& address, uint16_t port) {
+  m_nFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (m_nFd < 0) throw std::runtime_error("SimAdapter: no socket");
+  bool bound = false;
+  if (!address.empty()) {
+    bound = BindTo(m_nFd, address, port);
+    m_strAddress = address;
+  } else {
+    for (int x = 2; x < 255 && !bound; ++x) {
+      m_strAddress = "127.0.0." + std::to_string(x);
+      bound = BindTo(m_nFd, m_strAddress, port);
+    }
+  }
+  if (!bound) {
+    close(m_nFd);
+    throw std::runtime_error("SimAdapter: cannot bind " + m_strAddress);
+  }
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  getsockname(m_nFd, reinterpret_cast<sockaddr*>(&a), &len);
+  m_nPort = ntohs(a.sin_port);
+  m_nWake = eventfd(0, EFD_CLOEXEC);
+  m_Thread = std::thread([this] { Loop(); });
+}
+
+SimAdapter::~SimAdapter() {
+  uint64_t one = 1;
+  if (write(m_nWake, &one, sizeof one) < 0) {
+  }
+  m_Thread.join();
+  close(m_nWake);
+  close(m_nFd);
+}
+
+void SimAdapter::SetItems(WORD queryCommand, std::vector<SimItem> items) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_Items[queryCommand] = std::move(items);
+}
+
+void SimAdapter::SetReplyMark(std::optional<PduMark> mark) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_ReplyMark = mark;
+}
+
+void SimAdapter::SetAnswerOnlyMark(std::optional<PduMark> mark) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_AnswerOnlyMark = mark;
+}
+
+void SimAdapter::SetReplyForm(NetHeadForm form) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_Form = form;
+}
+
+void SimAdapter::SetSilent(bool silent) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_bSilent = silent;
+}
+
+void SimAdapter::SetReplyHook(ReplyHook hook) {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_Hook = std::move(hook);
+}
+
+Bytes SimAdapter::BuildReply(const SimDatagram& query) const {
+  CVxPduReader q = query.Pdu();
+  if (!q.HeadValid()) return {};
+  WORD cmd = q.Head().CommandId;
+  if (cmd != NET_CMD_QUERY_RATING && cmd != NET_CMD_QUERY_DATA) return {};
+  std::lock_guard<std::mutex> g(m_Lock);
+  PduMark mark = m_ReplyMark.value_or(q.Head().PduHead);
+  Bytes buf(1500);
+  CVxPduWriter w(buf.data(), buf.size());
+  w.BuildHead(PduAdapterReply(m_Form), q.Head().Control, WORD(cmd + 4), q.Head().PduHeadEx.SrcAddr, "",
+              q.Head().Order, mark);
+  auto it = m_Items.find(cmd);
+  if (it != m_Items.end())
+    for (const SimItem& item : it->second) w.AppendItem(item.id, item.type, item.value.data(), item.value.size());
+  buf.resize(w.Finish());
+  return buf;
+}
+
+bool SimAdapter::SendTo(const Bytes& data, const std::string& ip, uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  if (inet_pton(AF_INET, ip.c_str(), &to.sin_addr) != 1) return false;
+  return sendto(m_nFd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+         ssize_t(data.size());
+}
+
+void SimAdapter::Loop() {
+  for (;;) {
+    pollfd fds[2] = {{m_nFd, POLLIN, 0}, {m_nWake, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) continue;
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    BYTE buf[2048];
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t n = recvfrom(m_nFd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n < 0) continue;
+    SimDatagram d;
+    d.data.assign(buf, buf + n);
+    char ip[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+    d.fromIp = ip;
+    d.fromPort = ntohs(from.sin_port);
+
+    std::vector<Bytes> replies;
+    {
+      std::unique_lock<std::mutex> g(m_Lock);
+      m_Received.push_back(d);
+      bool answer = !m_bSilent;
+      if (answer && m_AnswerOnlyMark) answer = d.Pdu().HasMark(*m_AnswerOnlyMark);
+      ReplyHook hook = m_Hook;
+      g.unlock();
+      if (answer) {
+        if (hook)
+          replies = hook(d);
+        else if (Bytes r = BuildReply(d); !r.empty())
+          replies.push_back(std::move(r));
+      }
+    }
+    for (const Bytes& r : replies) SendTo(r, d.fromIp, d.fromPort);
+  }
+}
+
+std::vector<SimDatagram> SimAdapter::Received() const {
+  std::lock_guard<std::mutex> g(m_Lock);
+  return m_Received;
+}
+
+size_t SimAdapter::ReceivedCount() const {
+  std::lock_guard<std::mutex> g(m_Lock);
+  return m_Received.size();
+}
+
+bool SimAdapter::WaitReceived(size_t count, std::chrono::milliseconds timeout) const {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (ReceivedCount() < count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void SimAdapter::ClearReceived() {
+  std::lock_guard<std::mutex> g(m_Lock);
+  m_Received.clear();
+}
+
+}  // namespace wtest
