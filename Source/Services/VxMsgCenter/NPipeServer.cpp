@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "MsgCenterTrace.h"
+#include "VxSettings/WriteTrace.h"
 #include "VxAPI.h"
 
 namespace {
@@ -62,12 +62,12 @@ unsigned long long CNPipeServer::GetTotalBytes() {
 
 void CNPipeServer::ThreadEntry() {}
 
-void CNPipeServer::ThreadExit() { MsgCenterTrace("CNPipeServer::ThreadExit()......\n"); }
+void CNPipeServer::ThreadExit() { WriteTrace(MSGCENTER_TRACE, "CNPipeServer::ThreadExit()......\n"); }
 
 bool CNPipeServer::AddListener() {
   std::lock_guard<std::mutex> g(m_lock);
   const int count = static_cast<int>(m_connections.size()) + (m_pListener ? 1 : 0);
-  MsgCenterTrace("Start Add Pipe Connection  Now Conn: %d \n", count);
+  WriteTrace(MSGCENTER_TRACE, "Start Add Pipe Connection  Now Conn: %d \n", count);
   int err = 0;
   if (static_cast<int>(m_connections.size()) >= m_nMaxClients) {
     err = m_nMaxClients < 1 ? EINVAL : EBUSY;
@@ -79,12 +79,12 @@ bool CNPipeServer::AddListener() {
       err = errno;
   }
   if (err != 0) {
-    MsgCenterTrace("创建命名管道错误: %d\n", err);
+    WriteTrace(MSGCENTER_TRACE, "创建命名管道错误: %d\n", err);
     InitWatch(kModule, WATCH_ERROR);
     Watch("ServerListen ERROR: %d", err);
     return false;
   }
-  MsgCenterTrace("Finished Add Pipe Connection,Now Count: %d\n", count + 1);
+  WriteTrace(MSGCENTER_TRACE, "Finished Add Pipe Connection,Now Count: %d\n", count + 1);
   return true;
 }
 
@@ -102,7 +102,7 @@ void CNPipeServer::AcceptClients() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       // Out of descriptors, say: a listening end kept would wake every pass, so it is
       // dropped and made again after the retry pause.
-      MsgCenterTrace("ConnectNamedPipe error: %d", errno);
+      WriteTrace(MSGCENTER_TRACE, "ConnectNamedPipe error: %d", errno);
       DropListener();
       return;
     }
@@ -155,7 +155,7 @@ void CNPipeServer::RemoveClosed() {
       ++it;
       continue;
     }
-    MsgCenterTrace("DISCONNECT_STAT: %d.......\n", (*it)->m_nState);
+    WriteTrace(MSGCENTER_TRACE, "DISCONNECT_STAT: %d.......\n", (*it)->m_nState);
     it = m_connections.erase(it);
   }
 }
@@ -193,7 +193,7 @@ int CNPipeServer::Run() {
   if (listening) {
     const short rev = fds[k++].revents;
     if (rev & (POLLERR | POLLHUP | POLLNVAL)) {
-      MsgCenterTrace("ConnectNamedPipe error: %d", static_cast<int>(rev));
+      WriteTrace(MSGCENTER_TRACE, "ConnectNamedPipe error: %d", static_cast<int>(rev));
       DropListener();
     } else if (rev & POLLIN) {
       AcceptClients();

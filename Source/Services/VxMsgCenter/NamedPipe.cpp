@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "MsgCenterTrace.h"
+#include "VxSettings/WriteTrace.h"
 #include "VxPlatform/RunFolder.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool CNamedPipe::Create(std::string_view name, int backlog) {
     }
   }
   if (fd < 0) {
-    MsgCenterTrace("CNamedPipe::Create() failed, GetLastError returned %d\n", err);
+    WriteTrace(MSGCENTER_TRACE, "CNamedPipe::Create() failed, GetLastError returned %d\n", err);
     errno = err;
     return false;
   }
@@ -82,7 +82,7 @@ bool CNamedPipe::Close() {
   int rc = close(m_hPipe);
   m_hPipe = -1;
   if (rc != 0) {
-    MsgCenterTrace("CNamedPipe::Close() failed, GetLastError returned %d\n", errno);
+    WriteTrace(MSGCENTER_TRACE, "CNamedPipe::Close() failed, GetLastError returned %d\n", errno);
     return false;
   }
   return true;
@@ -93,7 +93,7 @@ int CNamedPipe::ConnectClient() {
   if (fd < 0) {
     int err = errno;
     if (err != EAGAIN && err != EWOULDBLOCK)
-      MsgCenterTrace("CNamedPipe::ConnectClient() failed, GetLastError returned %d\n", err);
+      WriteTrace(MSGCENTER_TRACE, "CNamedPipe::ConnectClient() failed, GetLastError returned %d\n", err);
     errno = err;
     return -1;
   }
@@ -103,7 +103,7 @@ int CNamedPipe::ConnectClient() {
 
 bool CNamedPipe::DisconnectClient() {
   if (shutdown(m_hPipe, SHUT_RDWR) != 0 && errno != ENOTCONN) {
-    MsgCenterTrace("CNamedPipe::DisconnectClient() failed, GetLastError returned %d\n", errno);
+    WriteTrace(MSGCENTER_TRACE, "CNamedPipe::DisconnectClient() failed, GetLastError returned %d\n", errno);
     return false;
   }
   return true;
@@ -130,7 +130,7 @@ bool CNamedPipe::Write(const void* data, size_t length, int timeoutMs) {
       break;
     }
   }
-  MsgCenterTrace("CNamedPipe::Write() failed, GetLastError returned %d\n", err);
+  WriteTrace(MSGCENTER_TRACE, "CNamedPipe::Write() failed, GetLastError returned %d\n", err);
   errno = err;
   return false;
 }
@@ -150,7 +150,7 @@ ssize_t CNamedPipe::Read(void* buffer, size_t size) {
   }
   if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
     int err = errno;
-    MsgCenterTrace("CNamedPipe::Read() failed, GetLastError returned %d\n", err);
+    WriteTrace(MSGCENTER_TRACE, "CNamedPipe::Read() failed, GetLastError returned %d\n", err);
     errno = err;
   }
   return n;

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// The centre's trace switch.
+constexpr int MSGCENTER_TRACE = 600;
+
 class CNamedPipe {
  public:
   CNamedPipe() = default;
