@@ -48,23 +48,7 @@ std::string Format(const char* format, ...) {
 }
 
 std::time_t FromSystemTime(const SYSTEMTIME& st) {
-  std::tm t{};
-  t.tm_year = st.wYear - 1900;
-  t.tm_mon = st.wMonth - 1;
-  t.tm_mday = st.wDay;
-  t.tm_hour = st.wHour;
-  t.tm_min = st.wMinute;
-  t.tm_sec = st.wSecond;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
-std::string TimeText(std::time_t time) {
-  std::tm t{};
-  localtime_r(&time, &t);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
-  return text;
+  return MakeLocalTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
 }
 
 // Only a dotted IPv4 address names an adapter here: it becomes a file name and a URL.
@@ -204,7 +188,7 @@ void CEventFileThread::RecordEvents(const tagEVENTFILE_DEVICE& device) {
 }
 
 void CEventFileThread::RecordEvent(const tagEVENTFILE_DEVICE& device, const tagADAPTER_EVENT& event) {
-  const std::string time = TimeText(event.tmTime);
+  const std::string time = FormatEventTime(event.tmTime);
   const std::string insert = Format(kInsertEvent, device.nDevID, event.nAlarm, time.c_str(), event.nValue);
   {
     auto lock = Lock();

@@ -23,18 +23,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 // The text of an element as the document object model gives it: all its text, nested included.
 std::string ElementText(const pugi::xml_node& node) {
   std::string out;
@@ -62,8 +50,28 @@ int ItemNumberOf(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
+std::time_t MakeLocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+std::string FormatEventTime(std::time_t time) {
+  std::tm t{};
+  localtime_r(&time, &t);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+  return text;
+}
+
 std::time_t ParseEventTime(const char* text) {
-  const std::time_t fallback = LocalTime(1970, 1, 1, 12, 0, 0);
+  const std::time_t fallback = MakeLocalTime(1970, 1, 1, 12, 0, 0);
   if (!text) return fallback;
   std::string_view s = Trim(text);
   int year = DecimalValue(s.substr(0, 4));
@@ -86,7 +94,7 @@ std::time_t ParseEventTime(const char* text) {
   if (hour < 1 && year == 1970 && month == 1 && day == 1) hour = 12;
   int minute = DecimalValue(s.substr(c1 + 1, c2 - c1 - 1));
   int second = DecimalValue(s.substr(c2 + 1));
-  return LocalTime(year, month, day, hour, minute, second);
+  return MakeLocalTime(year, month, day, hour, minute, second);
 }
 
 bool CEventXml::Load(const char* path) {

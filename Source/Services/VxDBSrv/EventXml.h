@@ -14,6 +14,10 @@
 // is missing. Years before 1970 count as 1970; a zero month, day or hour of the first
 // day of 1970 counts as its first (and 12 o'clock).
 std::time_t ParseEventTime(const char* text);
+// The local time of a calendar date and time; fields out of range carry over.
+std::time_t MakeLocalTime(int year, int month, int day, int hour, int minute, int second);
+// "%Y-%m-%d %H:%M:%S" of a time in local time.
+std::string FormatEventTime(std::time_t time);
 
 class CEventXml {
  public:

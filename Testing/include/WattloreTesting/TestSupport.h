@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::second
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 std::string ReadWholeFile(const std::string& path);
+
+// A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that was free when asked.
+uint16_t FreeLoopbackPort(int socketType);
 
 // The throwaway MariaDB server started by scripts/test-db.
 struct TestDatabase {

@@ -12,13 +12,7 @@ namespace {
 class EventXmlTest : public wtest::ProgramFolderTest {};
 
 // The local date and time a value stands for, as text.
-std::string Local(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
-  return b;
-}
+std::string Local(std::time_t t) { return FormatEventTime(t); }
 
 TEST(ParseEventTime, Table) {
   struct Case {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,19 +14,6 @@ class DownloadTest : public wtest::ProgramFolderTest {};
 
 std::string Url(const WebServer& server, const std::string& path = "/histevent.xml") {
   return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
-}
-
-// A loopback port where nobody listens.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 TEST(HttpGetClient, SplitsUrls) {
@@ -168,7 +154,7 @@ TEST(HttpGetClient, ConnectsOnlyToAListeningIPv4Address) {
     bool ok;
   } cases[] = {
       {"127.0.0.1", server.Port(), true},
-      {"127.0.0.1", ClosedPort(), false},  // refused: writable, but not connected
+      {"127.0.0.1", wtest::FreeLoopbackPort(SOCK_STREAM), false},  // refused: writable, but not connected
       {"localhost", server.Port(), false},  // no name is looked up
       {"127.0.0.1", 0, false},
       {"127.0.0.1", 65536 + server.Port(), false},
