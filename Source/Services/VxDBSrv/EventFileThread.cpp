@@ -77,6 +77,7 @@ std::unique_lock<std::recursive_mutex> CEventFileThread::Lock() {
 }
 
 void CEventFileThread::LoadAlarmMap() {
+  if (!m_pDB) return;
   auto lock = Lock();
   if (!m_pDB->Open(kSelectAlarmMap) || !m_pDB->MoveFirst()) {
     WatchError("Open: (%s) --->failed! \r\n", kSelectAlarmMap);
@@ -88,6 +89,7 @@ void CEventFileThread::LoadAlarmMap() {
 
 void CEventFileThread::LoadDevices() {
   m_devices.clear();
+  if (!m_pDB) return;  // without a connection a pass has no adapters
   auto lock = Lock();
   if (!m_pDB->Open(kSelectDevices)) {
     WatchError("Open (%s) ---> failed! \r\n", kSelectDevices);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,47 @@ TEST_F(EventXmlTest, EntitiesOfADocumentTypeAreNotExpanded) {
   xml.First();
   ASSERT_FALSE(xml.IsAtEnd());
   EXPECT_EQ(xml.GetItemParameter(), 0x8000);  // neither 5 nor 7 came in
+}
+
+}  // namespace
+
+namespace {
+
+// Adapters and the network may hand over anything: cut and scrambled files load or
+// are refused, and the item loop ends within the elements the file has.
+TEST_F(EventXmlTest, SurvivesCutAndScrambledFiles) {
+  const std::string good =
+      "<?xml version=\"1.0\"?><histevent><AlarmTolCount>3</AlarmTolCount>"
+      "<T00001>2024-03-05 07:03:09</T00001><A00001>2</A00001><C00001>1</C00001><DES00001>x</DES00001>"
+      "<T00002>2024-3-5 8:0:0</T00002><A00002>-99999999999</A00002><C00002>99999999999</C00002>"
+      "<T00003>9999-99-99 99:99:99</T00003><A00003>2147483647</A00003></histevent>";
+  std::mt19937 random(19);
+  std::vector<std::string> files;
+  for (size_t cut = 0; cut <= good.size(); ++cut) files.push_back(good.substr(0, cut));
+  for (int i = 0; i < 300; ++i) {
+    std::string f = good;
+    for (int k = 0; k < 4; ++k) f[random() % f.size()] = static_cast<char>(random() % 256);
+    files.push_back(f);
+  }
+  for (const auto& f : files) {
+    folder_.WriteFile("e.xml", f);
+    CEventXml xml;
+    if (!xml.Load(folder_.File("e.xml").c_str())) continue;
+    int items = 0;
+    for (xml.First(); !xml.IsAtEnd(); xml.Next()) {
+      ++items;
+      xml.GetItemTime();
+      xml.GetItemParameter();
+      xml.GetItemValue();
+      xml.GetItemDescription();
+    }
+    EXPECT_LE(items, 3) << f;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = "0123456789-: /x"[random() % 15];
+    ParseEventTime(text.c_str());
+  }
 }
 
 }  // namespace
