@@ -20,17 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A free UDP or TCP port on loopback.
-UINT FreePort(int type) {
-  int fd = socket(AF_INET, type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM, 0);
-  sockaddr_in a {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+UINT FreePort(int type) { return wtest::FreeLoopbackPort(type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM); }
 
 struct Received {
   std::string data;
