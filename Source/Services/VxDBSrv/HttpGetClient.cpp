@@ -1,5 +1,7 @@
 #include "HttpGetClient.h"
 
+#include "VxPlatform/Base64.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -236,17 +238,7 @@ bool CHttpGetClient::Download(const char* url, const char* filePath) {
 }
 
 int Base64Encode(const char* text, std::string& out) {
-  out.clear();
-  if (!text) return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const size_t n = std::strlen(text);
-  for (size_t i = 0; i < n; i += 3) {
-    const unsigned v = (p[i] << 16) | (i + 1 < n ? p[i + 1] << 8 : 0) | (i + 2 < n ? p[i + 2] : 0);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
-    out += i + 2 < n ? kAlphabet[v & 63] : '=';
-  }
+  out = text ? vxp::Base64Encode(text) : std::string();
   return static_cast<int>(out.size());
 }
 
