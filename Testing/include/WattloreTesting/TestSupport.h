@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeou
 std::string ReadWholeFile(const std::string& path);
 // The lines of `text` split at "\n", without it; a last line without one counts too.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that was free when asked.
+uint16_t FreeLoopbackPort(int socketType);
 
 // The throwaway MariaDB server started by scripts/test-db.
 struct TestDatabase {
