@@ -58,13 +58,34 @@ uint16_t LocalHttpServer::Port() const { return peer_->Port(); }
 
 std::string LocalHttpServer::Authority() const { return "127.0.0.1:" + std::to_string(Port()); }
 
-void LocalHttpServer::Respond(int status, const std::string& body, const std::vector<std::string>& headers) {
+namespace {
+
+void WriteAnswer(const std::string& dir, int status, const std::string& body, const std::vector<std::string>& headers) {
   std::string lines;
   for (const std::string& h : headers) lines += h + "\n";
   // The body and headers first: the status file is what a request reads first.
-  Put(folder_ + "response/body", body);
-  Put(folder_ + "response/headers", lines);
-  Put(folder_ + "response/status", std::to_string(status));
+  Put(dir + "body", body);
+  Put(dir + "headers", lines);
+  Put(dir + "status", std::to_string(status));
+}
+
+}  // namespace
+
+void LocalHttpServer::Respond(int status, const std::string& body, const std::vector<std::string>& headers) {
+  WriteAnswer(folder_ + "response/", status, body, headers);
+}
+
+void LocalHttpServer::RespondAt(const std::string& path, int status, const std::string& body,
+                                const std::vector<std::string>& headers) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned char c : path) {
+    name += kHex[c >> 4];
+    name += kHex[c & 15];
+  }
+  std::string dir = folder_ + "response/paths/" + name + "/";
+  std::filesystem::create_directories(dir);
+  WriteAnswer(dir, status, body, headers);
 }
 
 void LocalHttpServer::Hang() { Put(folder_ + "response/hang", ""); }

@@ -3,7 +3,8 @@
 standard output. Each request goes to <folder>/<n>/ as files: the request line, the
 header lines, the body, and the query and form pairs as Python's parser decodes them
 (name NUL value NUL ...). The answer is read from <folder>/response/ at each request:
-status, body, headers (one line each) and hang (present: never answer)."""
+status, body, headers (one line each) and hang (present: never answer); an answer for
+one path lies in <folder>/response/paths/<path as hex>/."""
 import argparse
 import http.server
 import os
@@ -21,9 +22,13 @@ lock = threading.Lock()
 count = 0
 
 
-def read(name, default=b""):
+def read(name, default=b"", path=""):
+    where = os.path.join(args.folder, "response")
+    own = os.path.join(where, "paths", path.encode().hex())
+    if path and os.path.exists(os.path.join(own, "status")):
+        where = own
     try:
-        with open(os.path.join(args.folder, "response", name), "rb") as f:
+        with open(os.path.join(where, name), "rb") as f:
             return f.read()
     except FileNotFoundError:
         return default
@@ -64,10 +69,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.path.exists(os.path.join(args.folder, "response", "hang")):
             time.sleep(3600)
             return
-        status = int(read("status", b"200"))
-        payload = read("body")
+        path = urllib.parse.urlsplit(self.path).path
+        status = int(read("status", b"200", path))
+        payload = read("body", b"", path)
         self.send_response(status)
-        for line in read("headers").decode().splitlines():
+        for line in read("headers", b"", path).decode().splitlines():
             name, _, value = line.partition(":")
             self.send_header(name.strip(), value.strip())
         if status not in (204, 304):

@@ -26,14 +26,24 @@ struct BodySink {
   CURL* easy;
   const Request* request;
   bool refused = false;
+  bool started = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
   size_t n = size * count;
-  if (!sink->request->onBody) return n;
   long status = 0;
   curl_easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (!sink->started) {
+    sink->started = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (sink->request->onHeaders && !sink->request->onHeaders(status, static_cast<long long>(length))) {
+      sink->refused = true;
+      return 0;
+    }
+  }
+  if (!sink->request->onBody) return n;
   if (!sink->request->onBody(status, std::string_view(data, n))) {
     sink->refused = true;
     return 0;  // CURLE_WRITE_ERROR ends the transfer
@@ -136,6 +146,7 @@ Result Perform(const Request& request, StopSignal* stop) {
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Seconds(request.idleTimeout));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+  if (!request.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
   if (!request.userAgent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, request.userAgent.c_str());
   if (request.http10) curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   if (request.post) {

@@ -43,6 +43,9 @@ class LocalHttpServer {
   std::string Authority() const;
   // Every later request gets this answer (default: 200 with an empty body).
   void Respond(int status, const std::string& body = "", const std::vector<std::string>& headers = {});
+  // Later requests for `path` (without the query) get this answer instead.
+  void RespondAt(const std::string& path, int status, const std::string& body = "",
+                 const std::vector<std::string>& headers = {});
   // Every later request is recorded and never answered.
   void Hang();
   // The requests so far, oldest first, waiting up to `timeout` for `count` of them.

@@ -163,4 +163,29 @@ TEST_F(InternetServerTest, UntrustedCertificateIsRefused) {
   EXPECT_TRUE(tls.Requests(0).empty()) << "a request went to a server whose certificate is not trusted";
 }
 
+TEST_F(InternetServerTest, NamedCertificateIsTrustedAndTheLengthComesBeforeTheBody) {
+  wtest::TestCertificate cert = wtest::MakeTestCertificate(folder_.Path());
+  wtest::LocalHttpServer tls(folder_.Path() + "tls/", {&cert});
+  tls.Respond(200, "twelve bytes");
+  http::Request r;
+  r.url = "https://" + tls.Authority() + "/";
+  r.caFile = cert.certFile;
+  std::vector<std::string> seen;
+  r.onHeaders = [&](long status, long long length) {
+    seen.push_back("head " + std::to_string(status) + " " + std::to_string(length));
+    return true;
+  };
+  r.onBody = [&](long, std::string_view piece) {
+    seen.push_back(std::string(piece));
+    return true;
+  };
+  http::Result res = http::Perform(r);
+  EXPECT_TRUE(res.Success()) << res.error;
+  EXPECT_EQ(seen, (std::vector<std::string>{"head 200 12", "twelve bytes"}));
+
+  r.onHeaders = [](long, long long) { return false; };
+  res = http::Perform(r);
+  EXPECT_FALSE(res.completed) << "a refusal in onHeaders did not end the transfer";
+}
+
 }  // namespace

@@ -39,6 +39,10 @@ struct Request {
   std::string userAgent;  // empty: no User-Agent header
   std::chrono::milliseconds connectTimeout{30000};
   std::chrono::milliseconds idleTimeout{30000};  // silence allowed once connected
+  std::string caFile;  // PEM file of trusted certificates; empty: the system's store
+  // Called once before the first piece of the body with the status code and the
+  // announced length (-1 when none); false ends the transfer.
+  std::function<bool(long status, long long contentLength)> onHeaders;
   // Called with the status code and each piece of the body; false ends the transfer.
   std::function<bool(long status, std::string_view piece)> onBody;
 };
