@@ -32,20 +32,6 @@ SimItem SimItem::Text(WORD id, const std::string& text) {
 
 SimItem SimItem::Mac(const SimMac& mac) { return {NET_PARA_MAC, NET_TYPE_BUFFER, Bytes(mac.begin(), mac.end())}; }
 
-uint16_t FreeUdpPort() {
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  socklen_t len = sizeof a;
-  uint16_t port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-    port = ntohs(a.sin_port);
-  if (fd >= 0) close(fd);
-  if (!port) throw std::runtime_error("FreeUdpPort: no port");
-  return port;
-}
-
 namespace {
 constexpr size_t kMaxDatagram = 65507;  // the largest UDP payload over IPv4
 

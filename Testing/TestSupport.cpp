@@ -44,6 +44,18 @@ void TempProgramFolder::WriteFile(const std::string& name, const std::string& co
 
 std::string TempProgramFolder::ReadFile(const std::string& name) const { return ReadWholeFile(File(name)); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;

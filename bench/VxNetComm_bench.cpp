@@ -3,6 +3,7 @@
 // channel overload lines). A second engine on the channel plays the other modules and
 // counts what reaches them.
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,7 +87,7 @@ std::vector<SimItem> Ratings() {
 // The link with its program folder, a peer engine and the overload count.
 class Rig {
  public:
-  explicit Rig(const NetCommTiming& timing) : port_(wtest::FreeUdpPort()), receiver_(counts_) {
+  explicit Rig(const NetCommTiming& timing) : port_(wtest::FreeLoopbackPort(SOCK_DGRAM)), receiver_(counts_) {
     folder_.Write("WattloreSE.ini", "[BASE]\r\nPort=" + std::to_string(port_) + "\r\n");
     folder_.Write(vxp::ExecutableName() + "_VxDebug.ini", "[VxMsgEng.dll]\r\nLEVEL=300\r\n");
     vxapi::SetDebugOutputSink([this](std::string_view s) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VxPacket.h"
+#include "WattloreTesting/LoopbackPort.h"
 
 namespace wtest {
 
@@ -40,8 +41,6 @@ struct SimItem {
 
 using SimMac = std::array<BYTE, NET_MAC_SIZE>;
 
-// A free UDP port on loopback (the port is closed again, so a test binds it next).
-uint16_t FreeUdpPort();
 
 struct SimDatagram {
   Bytes data;

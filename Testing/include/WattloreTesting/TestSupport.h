@@ -5,9 +5,13 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "WattloreTesting/LoopbackPort.h"
 
 namespace wtest {
 
@@ -49,6 +53,8 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::second
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 std::string ReadWholeFile(const std::string& path);
+// The lines of `text` split at "\n", without it; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // The throwaway MariaDB server started by scripts/test-db.
 struct TestDatabase {

@@ -1,6 +1,7 @@
 // The adapter link with real UDP on loopback against simulated adapters, and a real
 // service channel with a peer engine that plays the other modules.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <memory>
 #include <mutex>
@@ -110,7 +111,7 @@ NetCommTiming Manual() {
 class NetCommTest : public wtest::ProgramFolderTest {
  protected:
   void SetUp() override {
-    port_ = wtest::FreeUdpPort();
+    port_ = wtest::FreeLoopbackPort(SOCK_DGRAM);
     folder_.WriteFile("WattloreSE.ini", "[BASE]\r\nPort=" + std::to_string(port_) + "\r\n");
     // The link's address changes are level-300 watch lines.
     folder_.WriteFile(vxp::ExecutableName() + "_VxDebug.ini", "[VxNetComm.dll]\r\nLEVEL=300\r\n");
@@ -459,7 +460,7 @@ TEST_F(NetCommTest, PortChangeRebindsAndPollsAgain) {
   sim.SetItems(NET_CMD_QUERY_DATA, {SimItem::Long(1, 1)});
   Add(7, sim);
   ASSERT_TRUE(inbox_.Wait(Val(7, 6, 1)));
-  const uint16_t newPort = wtest::FreeUdpPort();
+  const uint16_t newPort = wtest::FreeLoopbackPort(SOCK_DGRAM);
   CVxkDataGroup g;
   g.Add(UINT(newPort), Sys(0, MSGID_NET_PORT));
   Send(g);
