@@ -156,6 +156,26 @@ long WaitReach(F value, long target, std::chrono::milliseconds quiet = std::chro
   return last;
 }
 
+// The decoding alone: one 200-value reply into a value group, on this thread.
+void BM_DecodeReply200(benchmark::State& state) {
+  SimAdapter sim;
+  sim.SetItems(NET_CMD_QUERY_DATA, Measurements());
+  BYTE query[NETCOMM_SEND_BUFFER];
+  tagAmbrelInfo e;
+  e.ab_id = 1;
+  const size_t n = BuildDataQuery(query, sizeof query, e, 1);
+  wtest::SimDatagram q;
+  q.data.assign(query, query + n);
+  const wtest::Bytes reply = sim.BuildReply(q);
+  const CVxPduReader pdu(reply.data(), reply.size());
+  for (auto _ : state) {
+    CVxkDataGroup g;
+    benchmark::DoNotOptimize(DecodeReplyItems(pdu, 1, g));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecodeReply200);
+
 // Bursts of 200-value replies from one adapter straight into the link.
 void BM_RepliesDecodedAndPublished(benchmark::State& state) {
   Rig rig(Manual(0));
@@ -168,7 +188,7 @@ void BM_RepliesDecodedAndPublished(benchmark::State& state) {
   const long burst = state.range(0);
   long sent = 0;
   const long published0 = rig.Seen().replies.load();
-  const long overLoad0 = rig.Seen().overLoad.load();
+  const long overLoad0 = rig.Seen().overLoad.load(), sendMicros0 = rig.Process().SendMicros();
   for (auto _ : state) {
     const long handled = rig.Process().DatagramsHandled();
     for (long i = 0; i < burst; ++i) sim.SendTo(reply, "127.0.0.1", rig.Port());
@@ -180,6 +200,8 @@ void BM_RepliesDecodedAndPublished(benchmark::State& state) {
   state.counters["reply_bytes"] = double(reply.size());
   state.counters["lost"] = double(sent - (rig.Seen().replies.load() - published0));
   state.counters["over_load"] = double(rig.Seen().overLoad.load() - overLoad0);
+  // Of each reply's time, what went to the channel (back-pressure waits included).
+  state.counters["send_us"] = double(rig.Process().SendMicros() - sendMicros0) / double(std::max(1L, sent));
 }
 BENCHMARK(BM_RepliesDecodedAndPublished)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

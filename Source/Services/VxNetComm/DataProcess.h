@@ -69,6 +69,7 @@ class CDataProcess : public CVxSocket {
   int OrderNumber(int slot) const { return m_nOrder[size_t(slot)].load(); }
   void SetOrderCounter(int next) { m_nOrderCounter = next; }
   long ValuesSent() const { return m_nValuesSent.load(); }
+  long SendMicros() const { return m_nSendMicros.load(); }  // spent handing groups to the channel
   // Datagrams handed to OnDataReceived that it has finished with, taken or not.
   long DatagramsHandled() const { return m_nHandled.load(); }
   std::vector<tagAmbrelInfo> Table();
