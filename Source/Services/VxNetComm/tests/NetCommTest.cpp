@@ -537,6 +537,21 @@ TEST_F(NetCommTest, PollThreadPollsOnItsOwn) {
   link_.reset();  // stops the thread before the object it polls goes
 }
 
+TEST_F(NetCommTest, PollPeriodIsAtLeastAMinute) {
+  // "0" (or an unreadable value) would poll without pause and flag every adapter offline.
+  ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "ItinerantTime", "0"));
+  NetCommTiming t = Manual();
+  t.pollThread = true;  // the period comes from the registry
+  Start(2, true, t);
+  SimAdapter sim;
+  sim.SetSilent(true);
+  Add(7, sim);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The query of the device record, and one of the first cycle if that started late.
+  EXPECT_LE(QueriesFor(sim, NET_CMD_QUERY_DATA, 7), 2u);
+  EXPECT_LE(Proc().MissedCycles(7), 1);
+}
+
 TEST_F(NetCommTest, DeletingTheLinkEndsACycleUnderWay) {
   NetCommTiming t = Manual();
   t.pollThread = true;
