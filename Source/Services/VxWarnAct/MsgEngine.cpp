@@ -105,9 +105,9 @@ int CMsgEngine::GetWarnRepeat(int device, int wdId, tagWARN_REPEAT* record) {
 
 void CMsgEngine::OnReceive(CVxkDataGroup* group, UINT) {
   std::lock_guard<std::mutex> l(m_csReady);
+  if (m_bReady && group)
+    for (int i = 0; i < group->GetSize(); ++i) HandleItem(*group, group->GetAt(i));
   ++m_nHandled;
-  if (!m_bReady || !group) return;
-  for (int i = 0; i < group->GetSize(); ++i) HandleItem(*group, group->GetAt(i));
 }
 
 void CMsgEngine::HandleItem(const CVxkDataGroup& group, const CVxkData& item) {

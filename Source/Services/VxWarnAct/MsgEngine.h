@@ -30,7 +30,7 @@ class CMsgEngineGate {
  protected:
   std::mutex m_csReady;  // guards m_bReady and is held while a message is handled
   bool m_bReady = false;
-  std::atomic<int> m_nHandled{0};
+  std::atomic<int> m_nHandled{0};  // messages taken, handled or dropped (tests wait on it)
 };
 
 class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleOwner {

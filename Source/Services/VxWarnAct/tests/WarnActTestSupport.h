@@ -114,6 +114,26 @@ class RecordingFactory : public CWarnWorkerFactory {
   std::shared_ptr<Recorder> r_;
 };
 
+// Every group another engine sent on a channel.
+class Listener : public CVxLMsg {
+ public:
+  void OnReceive(CVxkDataGroup* g, UINT) override {
+    std::lock_guard<std::mutex> l(m_);
+    groups_.push_back(*g);
+  }
+  std::vector<CVxkDataGroup> Groups() {
+    std::lock_guard<std::mutex> l(m_);
+    return groups_;
+  }
+  bool WaitCount(size_t n) {
+    return wtest::WaitFor([&] { return Groups().size() >= n; });
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<CVxkDataGroup> groups_;
+};
+
 inline CVxkDataGroup One(UINT device, UINT code, int value) {
   CVxkDataGroup g;
   g.Add(value, VxSystemID(device, code));
