@@ -47,33 +47,39 @@ int CMsgEngine::LoadConfig() {
   else
     m_strHostName = host;
 
-  std::lock_guard<std::mutex> q(m_csQuery);
-  if (!m_pDB) return 0;
+  // Read under the query lock alone; the caches are filled after it, as the
+  // dispatcher takes the receiver lock before the query lock.
   WarnDeviceMap devices;
   WarnDefineMap defines;
-  if (!LoadWarnDevices(*m_pDB, devices, kWarnActModule)) return 0;
+  std::map<int, tagWARN_RECEIVER> receivers;
+  {
+    std::lock_guard<std::mutex> q(m_csQuery);
+    if (!m_pDB || !LoadWarnDevices(*m_pDB, devices, kWarnActModule) ||
+        !LoadWarnDefines(*m_pDB, defines, kWarnActModule))
+      return 0;
+    const char* sql = "select uw_id, wt_id, uw_target, uw_memo from t_userwarn";
+    if (!m_pDB->Open(sql)) {
+      WARNACT_WATCH(WATCH_ERROR, "Open t_ambrel Fail!,SQL:%s", sql);
+      return 0;
+    }
+    for (; !m_pDB->IsEof(); m_pDB->MoveNext()) {
+      tagWARN_RECEIVER r;
+      r.uw_id = m_pDB->GetIntValue("uw_id");
+      r.wt_id = m_pDB->GetIntValue("wt_id");
+      r.uw_target = m_pDB->GetStringValue("uw_target");
+      receivers[r.uw_id] = std::move(r);
+    }
+  }
   {
     std::lock_guard<std::mutex> l(m_csDevice);
     for (auto& [id, rec] : devices) m_devices[id] = std::move(rec);
   }
-  if (!LoadWarnDefines(*m_pDB, defines, kWarnActModule)) return 0;
   {
     std::lock_guard<std::mutex> l(m_csDefine);
     for (auto& [key, rec] : defines) m_defines[key] = std::move(rec);
   }
-  const char* sql = "select uw_id, wt_id, uw_target, uw_memo from t_userwarn";
-  if (!m_pDB->Open(sql)) {
-    WARNACT_WATCH(WATCH_ERROR, "Open t_ambrel Fail!,SQL:%s", sql);
-    return 0;
-  }
   std::lock_guard<std::mutex> l(m_csReceiver);
-  for (; !m_pDB->IsEof(); m_pDB->MoveNext()) {
-    tagWARN_RECEIVER r;
-    r.uw_id = m_pDB->GetIntValue("uw_id");
-    r.wt_id = m_pDB->GetIntValue("wt_id");
-    r.uw_target = m_pDB->GetStringValue("uw_target");
-    m_receivers[r.uw_id] = std::move(r);
-  }
+  for (auto& [id, rec] : receivers) m_receivers[id] = std::move(rec);
   return 1;
 }
 
