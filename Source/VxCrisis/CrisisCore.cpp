@@ -41,7 +41,7 @@ void CCrisisCore::SetWake(std::function<void()> wake) {
 
 // Values are read by value whatever their item type: senders differ on int or byte.
 bool CCrisisCore::TakeSetting(const CVxkData& item) {
-  tagCRISIS_SETTINGS& s = m_settings;
+  tagCRISIS_RULES& s = m_settings;
   switch (item.GetID()) {
     case MSGID_CRISIS_ACTTYPE: s.byActType = item.Get_BYTE(); break;
     case MSGID_CRISIS_IS_AC: s.byEnabled[CRISIS_CAUSE_AC] = item.Get_BYTE(); break;
@@ -143,7 +143,7 @@ std::chrono::milliseconds CCrisisCore::TimeToNextDue(std::chrono::milliseconds m
   return wait;
 }
 
-tagCRISIS_SETTINGS CCrisisCore::Settings() {
+tagCRISIS_RULES CCrisisCore::Settings() {
   std::lock_guard<std::mutex> l(m_cs);
   return m_settings;
 }

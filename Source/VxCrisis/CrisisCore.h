@@ -12,7 +12,7 @@
 
 #include "VxData.h"
 
-struct tagCRISIS_SETTINGS {
+struct tagCRISIS_RULES {
   BYTE byActType = 0;  // 0 power off, 1 hibernate
   std::array<BYTE, 3> byEnabled{1, 1, 1};    // by cause
   std::array<UINT, 3> nDelay{60, 60, 60};    // seconds, by cause
@@ -42,7 +42,7 @@ class CCrisisCore {
   // How long until the nearest countdown ends, at most `most`.
   std::chrono::milliseconds TimeToNextDue(std::chrono::milliseconds most);
 
-  tagCRISIS_SETTINGS Settings();
+  tagCRISIS_RULES Settings();
   bool Pending(int cause);
   int Received() const;
 
@@ -53,7 +53,7 @@ class CCrisisCore {
   mutable std::mutex m_cs;
   Clock m_clock;
   std::function<void()> m_wake;
-  tagCRISIS_SETTINGS m_settings;
+  tagCRISIS_RULES m_settings;
   std::array<std::optional<std::chrono::steady_clock::time_point>, 3> m_due;
   bool m_bShutdownRequested = false;
   bool m_bShutdownDone = false;  // ran, and no trigger since

@@ -152,7 +152,8 @@ void CMsgEngine::HandleItem(const CVxkDataGroup& group, const CVxkData& item) {
       UpdateDefine(group);
       return;
     case MSGID_CRISIS_SET:
-      return;  // the monitor's crisis settings: handled with the crisis channel
+      OnCrisisSet(group, device);
+      return;
     default:
       break;
   }

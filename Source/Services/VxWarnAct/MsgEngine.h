@@ -63,6 +63,7 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
   void SetDevice(const CVxkDataGroup& group, UINT id);
   void SetReceiver(const CVxkDataGroup& group, const CVxkData& item);
   void UpdateDefine(const CVxkDataGroup& group);
+  void OnCrisisSet(const CVxkDataGroup& group, UINT device);
 
   // Worker management: on and off of the channels.
   void ResetBp();
@@ -74,7 +75,6 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
   // Dispatcher steps.
   void SendCrisisTrigger(int device, UINT defineKey, int wdId, int status);
   void StartProgram(const std::string& program);
-  std::string SignalText(const tagWARN_DEVICE& dev, int wdId, int status);
 
   std::string m_strWindowTitle;
   std::shared_ptr<CWarnWorkerFactory> m_pFactory;

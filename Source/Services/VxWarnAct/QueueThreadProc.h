@@ -46,8 +46,11 @@ class CQueueThreadProc : public CVxThread, public CWarnQueue<Job> {
  protected:
   // One job, on the worker thread; the job is freed after it.
   virtual void OnJob(std::unique_ptr<Job> job) = 0;
+  // Called first in every pass, idle or not (the modem workers count idle passes).
+  virtual void OnPass() {}
 
   int Run() override {
+    OnPass();
     if (m_bStop) return 0;
     std::unique_ptr<Job> job;
     {

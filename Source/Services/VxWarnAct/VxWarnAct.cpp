@@ -1,7 +1,6 @@
 #include "VxWarnAct.h"
 
 #include "VxSettings/RegSetting.h"
-#include "VxTranslate/VxTranslate.h"
 #include "WarnAgent.h"
 #include "WarnLog.h"
 
@@ -28,15 +27,20 @@ CVxWarnAgent::~CVxWarnAgent() {
   m_pMsgEngine.reset();
   m_pSender.reset();
   m_pCrisis.reset();
+  m_pWndMsg.reset();
 }
 
 int CVxWarnAgent::Start() {
   m_pCrisis = std::make_unique<CVxCrisis>();
   if (!m_pCrisis->Initalize(0)) return 0;
 
-  m_strWindowTitle = GetTranslateText("Window Warning Message");
+  m_pWndMsg = std::make_unique<CWarnListWindow>();
+  if (!m_pWndMsg->Create()) {
+    WARNACT_WATCH(WATCH_WARNING, "m_pWndMsg->Create( CWndWarn::IDD,NULL)-------------->fail!");
+    return 0;
+  }
 
-  m_pMsgEngine = std::make_unique<CMsgEngine>(m_strWindowTitle, m_pFactory);
+  m_pMsgEngine = std::make_unique<CMsgEngine>(CWarnList::Title(), m_pFactory);
   CRegSetting reg;
   int size = reg.GetMsgSize() * reg.GetDevMax();
   if (size <= 0) size = 1024;

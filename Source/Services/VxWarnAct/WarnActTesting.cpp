@@ -8,6 +8,9 @@ void WarnActTestAccess::SetWorkerFactory(std::shared_ptr<CWarnWorkerFactory> fac
 CMsgEngine* WarnActTestAccess::Engine(CVxWarnAct& act) {
   return act.m_pVxWarnAgent ? act.m_pVxWarnAgent->Engine() : nullptr;
 }
+CWarnListWindow* WarnActTestAccess::AlarmWindow(CVxWarnAct& act) {
+  return act.m_pVxWarnAgent ? act.m_pVxWarnAgent->AlarmWindow() : nullptr;
+}
 int WarnActTestAccess::Handled(CMsgEngine& engine) { return engine.m_nHandled; }
 const tagWARN_CONFIG& WarnActTestAccess::Config(CMsgEngine& engine) { return engine.m_config; }
 void WarnActTestAccess::SetReady(CMsgEngine& engine, bool ready) { engine.SetReady(ready); }

@@ -7,12 +7,14 @@
 
 #include "MsgEngine.h"
 #include "VxWarnAct.h"
+#include "WarnList.h"
 #include "WarnWorkers.h"
 
 struct WarnActTestAccess {
   // The worker factory of the modules started from now on; null: the module's own.
   static void SetWorkerFactory(std::shared_ptr<CWarnWorkerFactory> factory);
   static CMsgEngine* Engine(CVxWarnAct& act);
+  static CWarnListWindow* AlarmWindow(CVxWarnAct& act);
   // Messages the engine has taken from the channel, ready or not.
   static int Handled(CMsgEngine& engine);
   static const tagWARN_CONFIG& Config(CMsgEngine& engine);

@@ -1,10 +1,10 @@
 // The crisis channel as the alarm action module uses it: the crisis adapter and its
-// crisis definitions from the database, and the crisis settings sent at start.
+// crisis definitions from the database, and the crisis settings it sends.
 #include <cstdio>
 
+#include "CrisisSettings.h"
 #include "MsgEngine.h"
 #include "VxCrisis/CrisisChannel.h"
-#include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "WarnLog.h"
 
@@ -33,19 +33,8 @@ int CMsgEngine::InitCrisis() {
     m_strCrisisAddr = m_pDB->GetStringValue("ab_ip");
   }
 
-  const std::string file = vxp::ProgramFolder() + "WattloreSE.ini";
-  auto read = [&](const char* key, int def) { return vxp::ini::ReadInt(file, "ServiceCrisis", key, def); };
-  auto byte = [](int v) { return static_cast<unsigned char>(v & 0xFF); };
-  CVxkDataGroup settings;
-  settings.Add(static_cast<unsigned char>(0), MSGID_CRISIS_MANAGED);
-  settings.Add(byte(read("shutdown_type", 0)), MSGID_CRISIS_ACTTYPE);
-  settings.Add(byte(read("bIsAC", 1)), MSGID_CRISIS_IS_AC);
-  settings.Add(byte(read("bIsBatVolLow", 1)), MSGID_CRISIS_IS_BATLOW);
-  settings.Add(byte(read("bIsShutUPS", 1)), MSGID_CRISIS_IS_UPSOFF);
-  settings.Add(static_cast<unsigned int>(read("ACTime", 60)), MSGID_CRISIS_AC_DELAY);
-  settings.Add(static_cast<unsigned int>(read("BatVolLowTime", 60)), MSGID_CRISIS_BATLOW_DELAY);
-  settings.Add(static_cast<unsigned int>(read("ShutUPSTime", 60)), MSGID_CRISIS_UPSOFF_DELAY);
-  settings.Add(byte(read("bIsAutoSave", 1)), MSGID_CRISIS_AUTOSAVE);
+  const CVxkDataGroup settings =
+      CrisisSettingsGroup(ReadCrisisSettings(vxp::ProgramFolder() + "WattloreSE.ini"));
   {
     std::lock_guard<std::mutex> l(m_csCrisis);
     m_pCrisisSender->SendMsg(settings, 0);
@@ -60,4 +49,14 @@ int CMsgEngine::InitCrisis() {
     m_crisisDefines[WarnDefineKey(m_pDB->GetIntValue("ab_t_id"), m_pDB->GetIntValue("wd_id"))] =
         m_pDB->GetIntValue("wd_index");
   return 1;
+}
+
+// The monitor's crisis dialog chose an adapter (the message's device, 0 for none) and
+// its settings, which go on to the crisis channel.
+void CMsgEngine::OnCrisisSet(const CVxkDataGroup& group, UINT device) {
+  std::lock_guard<std::mutex> l(m_csCrisis);
+  m_nCrisisDevice = static_cast<int>(device);
+  const int addr = group.GetIndex(VxSystemID(device, MSGID_CRISIS_SET));
+  if (addr >= 0 && group.GetAt(addr).GetType() == RD_string) m_strCrisisAddr = group.GetAt(addr).Get_string();
+  if (m_pCrisisSender) m_pCrisisSender->SendMsg(CrisisSettingsGroup(CrisisSettingsFromMonitor(group)), 0);
 }

@@ -7,11 +7,11 @@
 #include "VxPlatform/Process.h"
 #include "VxTranslate/VxTranslate.h"
 #include "WarnLog.h"
+#include "WarnRowModel.h"
 
 namespace {
 
 enum : int { WT_BP = 4, WT_SMS = 5, WT_EMAIL = 6 };
-constexpr int kSignalFirst = 971, kSignalLast = 986;  // inputs of a signal board
 
 std::string Format(const char* format, std::initializer_list<std::string_view> parts) {
   // Every part is a "%s" of `format`, in order.
@@ -84,8 +84,11 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
   std::optional<std::string> signal;  // looked up once, for the first receiver that needs it
   for (const auto& [id, r] : m_receivers) {
     std::string text = message;
-    if ((r.wt_id == WT_SMS || r.wt_id == WT_EMAIL) && wdId >= kSignalFirst && wdId <= kSignalLast) {
-      if (!signal) signal = SignalText(dev, wdId, status);
+    if ((r.wt_id == WT_SMS || r.wt_id == WT_EMAIL) && IsSignalAlarm(wdId)) {
+      if (!signal) {
+        std::lock_guard<std::mutex> q(m_csQuery);
+        signal = m_pDB ? QuerySignalText(*m_pDB, dev.ab_id, dev.ab_t_id, wdId, status) : std::string();
+      }
       if (!signal->empty()) text = *signal;
     }
     const std::string full = longText(text);
@@ -120,18 +123,6 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
         break;
     }
   }
-}
-
-// The signal's own text for an SMS or e-mail receiver; empty when there is none.
-std::string CMsgEngine::SignalText(const tagWARN_DEVICE& dev, int wdId, int status) {
-  char sql[256];
-  std::snprintf(sql, sizeof sql,
-                "select s_name, s_warn, s_cancelwarn from t_devsignalparam where ab_id = %d and ab_t_id = %d and "
-                "wd_id = %d and s_use = 1 and s_type = 0 order by p_id",
-                dev.ab_id, dev.ab_t_id, wdId);
-  std::lock_guard<std::mutex> q(m_csQuery);
-  if (!m_pDB || !m_pDB->Open(sql) || m_pDB->IsEof()) return {};
-  return m_pDB->GetStringValue(status == 1 ? "s_warn" : "s_cancelwarn");
 }
 
 void CMsgEngine::SendCrisisTrigger(int device, UINT defineKey, int wdId, int status) {

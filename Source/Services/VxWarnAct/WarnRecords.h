@@ -40,9 +40,6 @@ enum : UINT {
 
 constexpr UINT VxSystemID(UINT device, UINT code) { return VxMakeDataID(device, DATA_KIND_SYSTEM, code); }
 
-// Window message posted to the alarm window: wParam device, lParam status << 16 | wd_id.
-inline constexpr UINT WM_WARN_NOTICE = 5024;
-
 struct tagWARN_DEVICE {
   int ab_id = 0;
   int ab_t_id = 0;

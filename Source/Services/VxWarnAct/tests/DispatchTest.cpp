@@ -6,6 +6,7 @@
 
 #include "VxCrisis/CrisisChannel.h"
 #include "WarnActTestSupport.h"
+#include "WarnRowModel.h"
 
 namespace warntest {
 namespace {
@@ -160,6 +161,17 @@ TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   EXPECT_TRUE(watch_.Contains("strTarget = ****234,"));
   EXPECT_FALSE(watch_.Contains("5551234"));
 
+  // The module's own alarm window took the notice (on this thread, which started it).
+  CWarnListWindow* window = WarnActTestAccess::AlarmWindow(*act_);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(wtest::WaitFor([&] {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    return !window->Model().Rows().empty();
+  }));
+  EXPECT_EQ(window->Model().Rows().front().text[WARN_COL_CODE], "101");
+  EXPECT_EQ(window->Model().Rows().front().text[WARN_COL_TEXT], "Door open");
+
   Send(One(1, 975, 0));
   ASSERT_EQ(rec_->Sms().size(), 2u);
   EXPECT_STREQ(rec_->Sms()[1].szText, "Device name:UPS-A(Device code:101) Door closed");
@@ -262,6 +274,58 @@ TEST_F(Dispatch, CrisisTriggersOfTheCrisisAdapter) {
   const auto groups = crisis.Groups();
   ASSERT_EQ(groups.size(), seen);  // the first of the two sent nothing
   EXPECT_EQ(groups.back().GetID(0), MSGID_CRISIS_AC_FAIL);
+}
+
+}  // namespace
+}  // namespace warntest
+
+namespace warntest {
+namespace {
+
+TEST_F(Dispatch, CrisisAdapterChosenByTheMonitor) {
+  ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id = 1;"
+                "INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable) VALUES (2, 2, 10, 1, 1)"),
+            "");
+  Listener crisis;
+  ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
+  Start();
+  ASSERT_TRUE(crisis.WaitCount(1));
+  // The dialog's group for adapter 2: its address, its settings (save documents under
+  // 0x1073), no mains-failure delay.
+  CVxkDataGroup set;
+  set.Add(1, MSGID_CRISIS_IS_AC);
+  set.Add(1, MSGID_CRISIS_MANAGED);
+  set.Add("127.0.0.12", VxSystemID(2, MSGID_CRISIS_SET));
+  Send(set);
+  ASSERT_TRUE(crisis.WaitCount(2));
+  CVxkDataGroup forwarded = crisis.Groups()[1];
+  EXPECT_EQ(forwarded[MSGID_CRISIS_MANAGED].Get_int(), 0);
+  EXPECT_EQ(forwarded[MSGID_CRISIS_AUTOSAVE].Get_int(), 1);
+  EXPECT_EQ(forwarded[MSGID_CRISIS_AC_DELAY].Get_int(), 0);
+  EXPECT_EQ(WarnActTestAccess::CrisisDevice(*engine_), 2);
+  // Adapter 1 is no longer the crisis adapter; adapter 2 (three-phase) is.
+  engine_->ExecuteWarn(1, 6, 1);
+  engine_->ExecuteWarn(2, 2, 1);
+  ASSERT_TRUE(crisis.WaitCount(3));
+  EXPECT_EQ(crisis.Groups().size(), 3u);
+  EXPECT_EQ(crisis.Groups()[2].GetID(0), MSGID_CRISIS_AC_FAIL);
+  // The module's crisis library took it: mains failure on, no delay, so it shut the
+  // computer down at once (by the recording command).
+  EXPECT_TRUE(wtest::WaitFor([&] { return power_.Calls() == std::vector<std::string>{"PowerOff"}; }));
+
+  // No adapter chosen: no more triggers, the settings still go on.
+  CVxkDataGroup none;
+  none.Add(1, MSGID_CRISIS_IS_AC);
+  none.Add(0, VxSystemID(0, MSGID_CRISIS_SET));
+  Send(none);
+  ASSERT_TRUE(crisis.WaitCount(4));
+  EXPECT_EQ(WarnActTestAccess::CrisisDevice(*engine_), 0);
+  engine_->ExecuteWarn(2, 2, 0);
+  engine_->ExecuteWarn(2, 2, 1);
+  Send(none);  // what follows on the channel is this group's settings, not a trigger
+  ASSERT_TRUE(crisis.WaitCount(5));
+  EXPECT_EQ(crisis.Groups().size(), 5u);
+  EXPECT_EQ(crisis.Groups()[4].GetSize(), 9);
 }
 
 }  // namespace
