@@ -50,7 +50,7 @@ bool CDevProcess::Store(const CVxkData& value) {
 }
 
 void CDevProcess::AddDefine(int wd_level, int wd_delay, CWarnProcess* pWarnProcess) {
-  m_hWarnDefs.push_back({m_nArea, wd_level, wd_delay, 0, 0, std::nullopt, pWarnProcess});
+  m_hWarnDefs.push_back({m_nArea, wd_level, wd_delay, 0, 0, std::nullopt, pWarnProcess, {}});
 }
 
 bool CDevProcess::Due(tagDevWarnDef& def, WarnClock::time_point now) {
@@ -69,7 +69,7 @@ bool CDevProcess::Due(tagDevWarnDef& def, WarnClock::time_point now) {
 
 void CDevProcess::Evaluate(WarnClock::time_point now, std::vector<tagDevWarnDef*>& due) {
   for (tagDevWarnDef& def : m_hWarnDefs) {
-    def.nNewStatus = def.pWarnProcess->Evaluate(m_hData, m_nDevice);
+    def.nNewStatus = def.pWarnProcess->Evaluate(m_hData, m_nDevice, def.hSlots);
     if (Due(def, now)) due.push_back(&def);
   }
 }

@@ -21,7 +21,8 @@ struct tagDevWarnDef {
   int bOldStatus;  // status last sent
   // A delayed raise under way: since when the conditions have held without a break.
   std::optional<WarnClock::time_point> tHoldSince;
-  CWarnProcess* pWarnProcess;  // kept by the engine's definition map
+  CWarnProcess* pWarnProcess;       // kept by the engine's definition map
+  std::vector<tagCondSlot> hSlots;  // where its values are in the device's group
 };
 
 class CDevProcess {
@@ -50,7 +51,7 @@ class CDevProcess {
   int m_nDevice;
   int m_nArea;
   int m_nType;
-  CVxkDataGroup m_hData;
+  CVxkDataGroup m_hData;  // only grows: the definition states keep places in it
   std::vector<tagDevWarnDef> m_hWarnDefs;
   tagWarnCount m_hCount;
   DWORD m_dwPowerSwitchMask = 0;

@@ -70,13 +70,16 @@ int CMsgEngine::Load(const char* lpDbName, const char* lpHost, const char* lpUse
   return 1;
 }
 
+int CMsgEngine::Query(const char* sql) {
+  if (m_pVxDB && m_pVxDB->Open(sql)) return 1;
+  WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
+  return 0;
+}
+
 int CMsgEngine::LoadAreas() {
   Console("\r\n Initialize Area .");
   const char* sql = "select a_id,a_preid from t_area order by a_id";
-  if (!m_pVxDB->Open(sql)) {
-    WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
-    return 0;
-  }
+  if (!Query(sql)) return 0;
   m_hAreaCount = CAreaWarnCount();
   for (; !m_pVxDB->IsEof(); m_pVxDB->MoveNext())
     m_hAreaCount.AddArea(m_pVxDB->GetIntValue("a_id"), m_pVxDB->GetIntValue("a_preid"));
@@ -86,10 +89,7 @@ int CMsgEngine::LoadAreas() {
 int CMsgEngine::LoadDefines() {
   Console("\r\n Initialize Warn Param ");
   const char* sql = "select wd_id,ab_t_id,wd_level ,wd_delay from t_warndefine order by wd_id";
-  if (!m_pVxDB->Open(sql)) {
-    WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
-    return 0;
-  }
+  if (!Query(sql)) return 0;
   m_hDefines.clear();
   m_hLimits.clear();
   m_hWarnProcessArr.clear();
@@ -131,10 +131,7 @@ int CMsgEngine::LoadDefines() {
 int CMsgEngine::LoadDevices() {
   Console("\r\n Initialize Device Warn ");
   const char* sql = "select ab_id , ab_t_id ,a_id,ab_ip,ab_mac from t_ambrel where ab_delflag = 0 order by ab_id";
-  if (!m_pVxDB->Open(sql)) {
-    WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
-    return 0;
-  }
+  if (!Query(sql)) return 0;
   m_hDevices.clear();
   for (; !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
     // A text stays valid only until the next one is read.
@@ -159,10 +156,7 @@ CDevProcess* CMsgEngine::BuildProcess(int nDevice, int nType, int nArea, std::op
                 "select wd_id,wd_level ,wd_delay,wd_index from t_warndefine  \t\twhere ab_t_id = %d or ab_t_id=-1 "
                 "order by wd_id",
                 nType);
-  if (!m_pVxDB || !m_pVxDB->Open(sql)) {
-    WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
-    return nullptr;
-  }
+  if (!Query(sql)) return nullptr;
   if (m_pVxDB->IsEof()) return nullptr;
   auto process = std::make_unique<CDevProcess>(nDevice, nArea, nType, m_nPowerSwitchOption, m_nSignalOption);
   for (; !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
@@ -196,15 +190,11 @@ void CMsgEngine::SetMasksFromDB(CDevProcess& process) {
                   "ab_id=%d and ab_t_id=%d order by p_way",
                   device, type);
     DWORD mask = 0;
-    if (m_pVxDB->Open(sql)) {
-      for (; !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
-        if (m_pVxDB->GetIntValue("p_use") != 1) continue;
-        const int way = m_pVxDB->GetIntValue("p_way"), th = m_pVxDB->GetIntValue("th_id");
-        if (way >= 1 && way <= 32) mask |= 1u << (way - 1);
-        if (th > 0 && th + 23 < 32) mask |= 1u << (th + 23);
-      }
-    } else {
-      WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
+    for (int ok = Query(sql); ok && !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
+      if (m_pVxDB->GetIntValue("p_use") != 1) continue;
+      const int way = m_pVxDB->GetIntValue("p_way"), th = m_pVxDB->GetIntValue("th_id");
+      if (way >= 1 && way <= 32) mask |= 1u << (way - 1);
+      if (th > 0 && th + 23 < 32) mask |= 1u << (th + 23);
     }
     process.m_dwPowerSwitchMask = mask;
   }
@@ -213,13 +203,9 @@ void CMsgEngine::SetMasksFromDB(CDevProcess& process) {
                   "select s_way,s_use from t_devsignalparam where s_type=0 and ab_id=%d and ab_t_id=%d order by s_way",
                   device, type);
     DWORD mask = 0;
-    if (m_pVxDB->Open(sql)) {
-      for (; !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
-        const int way = m_pVxDB->GetIntValue("s_way");
-        if (m_pVxDB->GetIntValue("s_use") == 1 && way >= 1 && way <= 32) mask |= 1u << (way - 1);
-      }
-    } else {
-      WarnWatch(WATCH_ERROR, "m_pVxDB->Open(%s)------------->fail!\n\r", sql);
+    for (int ok = Query(sql); ok && !m_pVxDB->IsEof(); m_pVxDB->MoveNext()) {
+      const int way = m_pVxDB->GetIntValue("s_way");
+      if (m_pVxDB->GetIntValue("s_use") == 1 && way >= 1 && way <= 32) mask |= 1u << (way - 1);
     }
     process.m_dwSignalMask = mask;
   }

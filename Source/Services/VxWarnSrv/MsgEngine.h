@@ -101,6 +101,8 @@ class CMsgEngine : private CMsgEngineData, public CVxLMsg {
     std::optional<DWORD> dwMask;
   };
 
+  // Runs a query on the module's connection; a failure is a watch line. 1/0.
+  int Query(const char* sql);
   int LoadAreas();
   int LoadDefines();
   int LoadDevices();

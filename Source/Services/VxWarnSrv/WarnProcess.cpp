@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -21,59 +22,51 @@ T InWidth(float value) {
   return static_cast<T>(static_cast<U>(TruncateOperand(value)));
 }
 
+// The comparisons every numeric type has; nothing for the other operators.
+template <typename T>
+std::optional<bool> Compare(int mask, T x, T A, T B) {
+  switch (mask) {
+    case WARN_MASK_GREATER:
+      return x > A;
+    case WARN_MASK_GREATER_EQUAL:
+      return x >= A;
+    case WARN_MASK_LESS:
+      return x < A;
+    case WARN_MASK_LESS_EQUAL:
+      return x <= A;
+    case WARN_MASK_EQUAL:
+      return x == A;
+    case WARN_MASK_NOT_EQUAL:
+      return x != A;
+    case WARN_MASK_RANGE:
+      return A <= x && x <= B;
+    default:
+      return std::nullopt;
+  }
+}
+
 // T carries the value's width and signedness.
 template <typename T>
 bool TestInteger(int mask, T x, float a, float b) {
   using U = std::make_unsigned_t<T>;
   const T A = InWidth<T>(a);
   const T B = InWidth<T>(b);
+  if (auto r = Compare(mask, x, A, B)) return *r;
   const U ux = static_cast<U>(x), uA = static_cast<U>(A), uB = static_cast<U>(B);
   switch (mask) {
-    case WARN_MASK_GREATER:
-      return x > A;
-    case WARN_MASK_GREATER_EQUAL:
-      return x >= A;
-    case WARN_MASK_LESS:
-      return x < A;
-    case WARN_MASK_LESS_EQUAL:
-      return x <= A;
-    case WARN_MASK_EQUAL:
-      return x == A;
-    case WARN_MASK_NOT_EQUAL:
-      return x != A;
     case WARN_MASK_AND:
       return static_cast<U>(ux & uA) == uB;
     case WARN_MASK_OR:
       return static_cast<U>(ux | uA) == uB;
     case WARN_MASK_XOR:
       return static_cast<U>(ux ^ uA) == uB;
-    case WARN_MASK_RANGE:
-      return A <= x && x <= B;
     default:
       return true;
   }
 }
 
-bool TestFloat(int mask, float x, float A, float B) {
-  switch (mask) {
-    case WARN_MASK_GREATER:
-      return x > A;
-    case WARN_MASK_GREATER_EQUAL:
-      return x >= A;
-    case WARN_MASK_LESS:
-      return x < A;
-    case WARN_MASK_LESS_EQUAL:
-      return x <= A;
-    case WARN_MASK_EQUAL:
-      return x == A;
-    case WARN_MASK_NOT_EQUAL:
-      return x != A;
-    case WARN_MASK_RANGE:
-      return A <= x && x <= B;
-    default:
-      return true;  // the masked operators mean nothing for a float
-  }
-}
+// The masked operators mean nothing for a float: they hold, as unknown operators do.
+bool TestFloat(int mask, float x, float A, float B) { return Compare(mask, x, A, B).value_or(true); }
 
 }  // namespace
 
@@ -121,10 +114,11 @@ bool CWarnProcess::TestValue(const tagWarnCond& cond, const CVxkData& value) {
   }
 }
 
-bool CWarnProcess::IsValid(const CVxkDataGroup& group, int nDevice, UINT code) {
-  // Code 0 has no bit in the words.
-  if (code == 0) return true;
-  UINT word, bit;
+namespace {
+
+// The validity word and bit of a kind-6 code; false for code 0, which has none.
+bool ValidityBit(UINT code, UINT& word, UINT& bit) {
+  if (code == 0) return false;
   if (code < 0x8000) {
     word = 0x7301 + (code - 1) / 32;
     bit = (code - 1) % 32;
@@ -132,19 +126,53 @@ bool CWarnProcess::IsValid(const CVxkDataGroup& group, int nDevice, UINT code) {
     word = 0x7701 + (code - 0x8000) / 32;
     bit = (code - 0x8000) % 32;
   }
+  return true;
+}
+
+bool BitSet(const CVxkData& word, UINT bit) { return (static_cast<UINT>(word.Get_int()) >> bit) & 1u; }
+
+// The item with `id`, found through the slot's memory.
+const CVxkData* Find(const CVxkDataGroup& group, UINT id, const CVxkData*& found, int& missAt) {
+  if (found) return found;
+  if (missAt == group.GetSize()) return nullptr;
+  int index = group.GetIndex(id);
+  if (index < 0) {
+    missAt = group.GetSize();
+    return nullptr;
+  }
+  return found = &group.GetAt(index);
+}
+
+}  // namespace
+
+bool CWarnProcess::IsValid(const CVxkDataGroup& group, int nDevice, UINT code) {
+  UINT word, bit;
+  if (!ValidityBit(code, word, bit)) return true;
   int index = group.GetIndex(VxMakeDataID(UINT(nDevice), DATA_KIND_MEASURE, word));
-  if (index < 0) return true;
-  return (static_cast<UINT>(group.GetAt(index).Get_int()) >> bit) & 1u;
+  return index < 0 || BitSet(group.GetAt(index), bit);
 }
 
 int CWarnProcess::Evaluate(const CVxkDataGroup& group, int nDevice) const {
-  for (const tagWarnCond& cond : m_hConds) {
+  std::vector<tagCondSlot> slots;
+  return Evaluate(group, nDevice, slots);
+}
+
+int CWarnProcess::Evaluate(const CVxkDataGroup& group, int nDevice, std::vector<tagCondSlot>& slots) const {
+  if (slots.size() != m_hConds.size()) slots.assign(m_hConds.size(), tagCondSlot{});
+  for (size_t i = 0; i < m_hConds.size(); ++i) {
+    const tagWarnCond& cond = m_hConds[i];
+    tagCondSlot& slot = slots[i];
     const UINT kind = UINT(cond.p_cmdup) & 0xFu;
     const UINT code = UINT(cond.p_id) & 0xFFFFu;
-    int index = group.GetIndex(VxMakeDataID(UINT(nDevice), kind, code));
-    if (index < 0) return 0;
-    if (kind == DATA_KIND_MEASURE && !IsValid(group, nDevice, code)) return 0;
-    if (!TestValue(cond, group.GetAt(index))) return 0;
+    const CVxkData* value = Find(group, VxMakeDataID(UINT(nDevice), kind, code), slot.pValue, slot.nValueMissAt);
+    if (!value) return 0;
+    UINT word, bit;
+    if (kind == DATA_KIND_MEASURE && ValidityBit(code, word, bit)) {
+      const CVxkData* w =
+          Find(group, VxMakeDataID(UINT(nDevice), DATA_KIND_MEASURE, word), slot.pWord, slot.nWordMissAt);
+      if (w && !BitSet(*w, bit)) return 0;
+    }
+    if (!TestValue(cond, *value)) return 0;
   }
   return 1;
 }

@@ -30,6 +30,16 @@ struct tagWarnCond {
   int p_cmdup;      // kind of the value's data id
 };
 
+// Where one condition's value and validity word sit in one device's value group, so
+// that a device's evaluation looks each id up once. The group must only grow (its
+// items stay where they are): an id missing at a size is missing until it grows.
+struct tagCondSlot {
+  const CVxkData* pValue = nullptr;
+  const CVxkData* pWord = nullptr;
+  int nValueMissAt = -1;  // group size at which the value was looked for in vain
+  int nWordMissAt = -1;
+};
+
 class CWarnProcess {
  public:
   CWarnProcess(CMsgEngine* pEngine, int wd_id, int wd_continue);
@@ -37,6 +47,9 @@ class CWarnProcess {
   void AddCond(int p_id, int wc_mask, float wc_value1, float wc_value2, int p_cmdup);
   // 1 when every condition holds against the device's latest values, else 0.
   int Evaluate(const CVxkDataGroup& group, int nDevice) const;
+  // The same, with the places of the values in this device's group kept in `slots`
+  // (one per condition; resized when needed).
+  int Evaluate(const CVxkDataGroup& group, int nDevice, std::vector<tagCondSlot>& slots) const;
   // The first condition on p_id gets A = value and B = 0; nothing without one.
   void SetCondValue(int p_id, float value);
 

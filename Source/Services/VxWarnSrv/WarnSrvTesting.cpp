@@ -21,3 +21,8 @@ std::optional<WarnSrvTestAccess::tagDeviceView> WarnSrvTestAccess::Device(CMsgEn
   for (const tagDevWarnDef& def : p.m_hWarnDefs) view.warnIDs.push_back(def.pWarnProcess->GetWarnID());
   return view;
 }
+
+CDevProcess* WarnSrvTestAccess::Process(CMsgEngine& engine, int ab_id) {
+  auto it = engine.m_hDevProcessArr.find(ab_id);
+  return it == engine.m_hDevProcessArr.end() ? nullptr : it->second.get();
+}

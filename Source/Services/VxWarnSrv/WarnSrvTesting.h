@@ -29,4 +29,6 @@ struct WarnSrvTestAccess {
     std::vector<int> warnIDs;  // wd_id of each definition state, in order
   };
   static std::optional<tagDeviceView> Device(CMsgEngine& engine, int ab_id);
+  // The process itself, without the lock: only while no message can arrive.
+  static CDevProcess* Process(CMsgEngine& engine, int ab_id);
 };
