@@ -227,6 +227,7 @@ void CMsgEngine::OnReceive(CVxkDataGroup* group, UINT) {
   CDevProcess* process = nullptr;
   for (int i = 0; i < group->GetSize(); ++i) {
     const CVxkData& item = group->GetAt(i);
+    // States, measurements and kind 8 reach the processes; ratings and commands do not.
     const UINT kind = VxDataKind(item.GetID());
     if (kind != DATA_KIND_SYSTEM && kind != DATA_KIND_MEASURE && kind != 8) continue;
     const int device = int(VxDataDevice(item.GetID()));
