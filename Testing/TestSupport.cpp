@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace wtest {
@@ -44,11 +48,45 @@ void TempProgramFolder::WriteFile(const std::string& name, const std::string& co
 
 std::string TempProgramFolder::ReadFile(const std::string& name) const { return ReadWholeFile(File(name)); }
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
+}
+
+uint16_t FreeLoopbackPort(int socketType) {
+  // The kernel may hand out a port it just gave us again once the probe socket is
+  // closed; a test that takes two ports must get two different ones.
+  static std::mutex lock;
+  static std::set<uint16_t> given;
+  std::lock_guard<std::mutex> g(lock);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = socket(AF_INET, socketType, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    uint16_t port = 0;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port = ntohs(a.sin_port);
+    if (fd >= 0) close(fd);
+    if (port != 0 && given.insert(port).second) return port;
+  }
+  return 0;
 }
 
 pid_t ForkChild(const std::function<int()>& body) {

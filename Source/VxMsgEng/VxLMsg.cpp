@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "LMsgTesting.h"
+#include "MsgPump.h"
 #include "VxAPI.h"
 #include "VxPlatform/NamedMutex.h"
 #include "VxPlatform/NamedObject.h"
@@ -26,8 +27,6 @@ constexpr const char* kModule = "VxMsgEng.dll";
 constexpr int kBackPressureTries = 6;
 // A waiting engine still wakes this often, so its heartbeat stays fresh.
 constexpr auto kIdleWake = std::chrono::milliseconds(1000);
-// The destructor's wait between two looks at the engine thread.
-constexpr auto kStopPoll = std::chrono::milliseconds(10);
 constexpr size_t kSlotData = LMSG_SLOT_SIZE - LMSG_SLOT_HEAD;
 
 // Password items travel on the channel but are never kept in its table, which every
@@ -414,21 +413,8 @@ void CVxkLocalMsgThread::Stop() {
   }
   m_hMutex->Notify();
   // The engine thread may be sending a window message to this very thread.
-  bool quit = false;
-  int quitCode = 0;
-  while (!m_bEnded) {
-    if (!vxp::WaitForMessages(kStopPoll)) continue;
-    MSG msg;
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
-    if (msg.message == WM_QUIT) {
-      quit = true;  // for the caller's own loop, not ours
-      quitCode = static_cast<int>(msg.wParam);
-    } else {
-      DispatchMessage(&msg);
-    }
-  }
+  PumpMessagesUntil([this] { return m_bEnded.load(); });
   m_thread.join();
-  if (quit) PostQuitMessage(quitCode);
 }
 
 int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -42,6 +43,7 @@ struct Packet {
   std::vector<BYTE> data;  // the bytes and a NUL
   char address[16] = {};
   UINT port = 0;
+  bool end = false;  // the connection ended here: onClose follows what came before
 };
 
 bool WaitFd(int fd, short events, int timeoutMs, int stopFd = -1) {
@@ -76,18 +78,31 @@ class CDispatchThread : public CVxThread {
   ~CDispatchThread() override { Stop(); }
 
   void Push(Packet&& p);
+  // Queues the end of the connection behind the packets received before it.
+  void PushEnd() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_bStop) return;  // the owner is going away: no onClose
+      Packet p;
+      p.end = true;
+      m_queue.push_back(std::move(p));
+      ++m_nEnds;
+    }
+    m_cv.notify_one();
+  }
   void Stop() {
     {
       std::lock_guard<std::mutex> g(m_lock);
       m_bStop = true;
       m_queue.clear();
+      m_nEnds = 0;
     }
     m_cv.notify_all();
     ShutdownThread();
   }
   size_t Size() {
     std::lock_guard<std::mutex> g(m_lock);
-    return m_queue.size();
+    return m_queue.size() - m_nEnds;
   }
   void SetLimit(size_t limit) {
     std::lock_guard<std::mutex> g(m_lock);
@@ -106,6 +121,7 @@ class CDispatchThread : public CVxThread {
   std::mutex m_lock;
   std::condition_variable m_cv;
   std::deque<Packet> m_queue;
+  size_t m_nEnds = 0;  // end marks in the queue
   bool m_bStop = false;
   size_t m_nLimit = kDefaultQueueLimit;
   unsigned long m_nDropped = 0;
@@ -211,16 +227,31 @@ class CSocketComm {
     return 1;
   }
 
+  int Disconnect() {
+    std::lock_guard<std::mutex> g(m_openLock);
+    std::lock_guard<std::mutex> f(m_fdLock);
+    int fd = m_nSocket.load();
+    if (fd < 0 || m_nType != VXSOCK_TCP || m_bListening) return 0;
+    return shutdown(fd, SHUT_RDWR) == 0 ? 1 : 0;
+  }
+
   // A pass of the receive thread; 0 ends it.
   int Receive();
   void EndConnection(int fd) {
-    int expected = fd;
-    if (m_nSocket.compare_exchange_strong(expected, -1)) {
-      shutdown(fd, SHUT_RDWR);
-      ::close(fd);
+    {
+      std::lock_guard<std::mutex> f(m_fdLock);
+      int expected = fd;
+      if (m_nSocket.compare_exchange_strong(expected, -1)) {
+        shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+      }
     }
     SOCK_WATCH(400, "Client Disconnected............\n");
-    CCleanupThread::Get().Add(this);
+    // Through the dispatch queue, so onClose never overtakes the last packets.
+    if (m_bDispatch)
+      m_dispatch.PushEnd();
+    else
+      CCleanupThread::Get().Add(this);
   }
 
   CVxSocket* m_pOwner;
@@ -228,6 +259,9 @@ class CSocketComm {
   bool m_bDispatch = true;
   std::unique_ptr<CReceiveThread> m_pReceive;
   std::mutex m_openLock;
+  // Held where the receive thread closes a handle, so Disconnect never shuts down a
+  // handle number that was closed and given out again.
+  std::mutex m_fdLock;
   std::atomic<int> m_nSocket{-1};
   int m_nType = 0;
   std::atomic<bool> m_bListening{false};
@@ -240,8 +274,8 @@ void CDispatchThread::Push(Packet&& p) {
   {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_bStop) return;
-    if (m_queue.size() >= m_nLimit) {
-      m_queue.pop_front();
+    if (m_queue.size() - m_nEnds >= m_nLimit) {
+      m_queue.erase(std::find_if(m_queue.begin(), m_queue.end(), [](const Packet& q) { return !q.end; }));
       ++m_nDropped;
       auto now = std::chrono::steady_clock::now();
       if (now - m_lastReport >= std::chrono::minutes(1)) {
@@ -266,6 +300,11 @@ int CDispatchThread::Run() {
     if (m_queue.empty()) return 1;
     p = std::move(m_queue.front());
     m_queue.pop_front();
+    if (p.end) --m_nEnds;
+  }
+  if (p.end) {
+    CCleanupThread::Get().Add(m_pComm);
+    return 1;
   }
   m_pComm->m_pOwner->OnDataReceived(p.data.data(), static_cast<DWORD>(p.data.size() - 1), p.address, p.port);
   return 1;
@@ -299,6 +338,7 @@ int CSocketComm::Receive() {
     if (s < 0) return 1;
     if (m_pOwner->OnAccept(s) != 0) return 1;
     // Serve the accepted connection with this object from now on.
+    std::lock_guard<std::mutex> f(m_fdLock);
     m_bListening = false;
     int expected = fd;
     if (m_nSocket.compare_exchange_strong(expected, s))
@@ -407,8 +447,14 @@ bool Resolve(const char* host, sockaddr_in& out) {
 
 }  // namespace
 
-int CVxSocket::CreateSocket(UINT port, int type, UINT options) {
-  if (port == 0 || port > 65535) {
+int CVxSocket::CreateSocket(UINT port, int type, UINT options) { return CreateSocket(port, type, options, nullptr); }
+
+int CVxSocket::CreateSocket(UINT port, int type, UINT options, const char* address) {
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (port == 0 || port > 65535 || (address && *address && inet_pton(AF_INET, address, &addr.sin_addr) != 1)) {
     errno = EINVAL;
     return 0;
   }
@@ -421,10 +467,6 @@ int CVxSocket::CreateSocket(UINT port, int type, UINT options) {
   if (ok && type == VXSOCK_UDP && (options & VXSOCK_BROADCAST))
     ok = setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
   if (ok && type == VXSOCK_UDP) SetReceiveBuffer(fd);
-  sockaddr_in addr {};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
   ok = ok && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   if (ok && type == VXSOCK_TCP) ok = listen(fd, SOMAXCONN) == 0;
   if (!ok) {
@@ -482,7 +524,8 @@ int CVxSocket::Send(BYTE* const data, DWORD length, DWORD timeoutMs) {
   if (fd < 0 || !WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) return 0;
   size_t done = 0;
   while (done < length) {
-    ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL);
+    // Never blocks in send: a peer that stops reading would hold the caller for ever.
+    ssize_t n = send(fd, data + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN && WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) continue;
     if (n <= 0) return 0;
@@ -513,6 +556,8 @@ int CVxSocket::SendTo(BYTE* const data, DWORD length, const char* address, UINT 
 }
 
 int CVxSocket::Close() { return m_pComm->Close(); }
+
+int CVxSocket::Disconnect() { return m_pComm->Disconnect(); }
 
 int CVxSocket::GetPeerName(UINT& port, char* address, int size) {
   if (!address || size < 16) return 0;

@@ -26,7 +26,8 @@ class CVxSocket {
   CVxSocket& operator=(const CVxSocket&) = delete;
   virtual ~CVxSocket();
 
-  // Called on the clean-up thread after the connection ended (reason 0).
+  // Called on the clean-up thread after the connection ended (reason 0), once every
+  // packet received before the end has been through OnDataReceived.
   virtual void onClose(int reason);
   // Called on the dispatch thread for every packet, in arrival order; `data` is
   // followed by a NUL.
@@ -37,11 +38,18 @@ class CVxSocket {
   virtual void onSocketError(int error, const char* address, UINT port);
 
   int CreateSocket(UINT port, int type, UINT options);
+  // As above, bound to the dotted local `address` (null or empty: every address).
+  int CreateSocket(UINT port, int type, UINT options, const char* address);
   int ConnectTo(const char* host, UINT port, int type);
   int Accept(int socket);
+  // Every wait for the socket to take more data is bounded by timeoutMs.
   int Send(BYTE* const data, DWORD length, DWORD timeoutMs);
   int SendTo(BYTE* const data, DWORD length, const char* address, UINT port, DWORD timeoutMs);
   int Close();
+  // Ends a TCP connection from this side the way a peer's close does: packets already
+  // received still reach OnDataReceived, then onClose follows on the clean-up thread.
+  // May be called from OnDataReceived. 1 when a connection was shut down.
+  int Disconnect();
   int GetPeerName(UINT& port, char* address, int size);
   int GetBuffDataSize();
 

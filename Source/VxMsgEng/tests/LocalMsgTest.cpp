@@ -7,6 +7,7 @@
 
 #include "LMsgTestSupport.h"
 #include "VxPlatform/Window.h"
+#include "WindowThread.h"
 
 namespace {
 
@@ -82,29 +83,14 @@ TEST_F(LMsgTest, DeliveryBetweenProcessesAndEnginesOfOneProcess) {
 class RecordingWindow {
  public:
   static constexpr UINT kMsg = 8024;
-  RecordingWindow() {
-    std::promise<HWND> created;
-    thread_ = std::thread([&] {
-      HWND h = vxp::CreateMessageWindow(nullptr, nullptr, [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-        if (msg == WM_CLOSE) PostQuitMessage(0);
-        if (msg == kMsg) inbox.Add(*reinterpret_cast<CVxkDataGroup*>(w), static_cast<UINT>(l));
-        return 0;
-      });
-      created.set_value(h);
-      vxp::RunMessageLoop();
-    });
-    hwnd_ = created.get_future().get();
-  }
-  ~RecordingWindow() {
-    PostMessage(hwnd_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const { return window_.hwnd(); }
   Inbox inbox;
 
  private:
-  std::thread thread_;
-  HWND hwnd_;
+  WindowThread window_{[this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == kMsg) inbox.Add(*reinterpret_cast<CVxkDataGroup*>(w), static_cast<UINT>(l));
+    return 0;
+  }};
 };
 
 TEST_F(LMsgTest, SubscriptionListFiltersWhatIsDeliveredAndCached) {

@@ -13,23 +13,14 @@
 
 #include "VxSocket.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // A free UDP or TCP port on loopback.
-UINT FreePort(int type) {
-  int fd = socket(AF_INET, type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM, 0);
-  sockaddr_in a {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
+UINT FreePort(int type) { return wtest::FreeLoopbackPort(type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM); }
 
 struct Received {
   std::string data;
@@ -254,6 +245,105 @@ TEST(TcpSocket, AcceptReturningZeroServesTheConnection) {
   ASSERT_EQ(server.GetPeerName(peerPort, addr, sizeof addr), 1);
   EXPECT_STREQ(addr, "127.0.0.1");
   EXPECT_EQ(client.Send(nullptr, 1, 0), 0);
+}
+
+// A plain listening socket on a loopback address, standing for a foreign peer.
+struct RawListener {
+  explicit RawListener(const char* address = "127.0.0.1") {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, address, &a.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd, 8);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~RawListener() { close(fd); }
+  int Accept() { return accept(fd, nullptr, nullptr); }
+  int fd;
+  UINT port;
+};
+
+TEST(TcpSocket, CreateSocketBindsTheGivenAddress) {
+  RecordingSocket server;
+  UINT port = FreePort(VXSOCK_TCP);
+  EXPECT_EQ(server.CreateSocket(port, VXSOCK_TCP, 0, "not an address"), 0);
+  ASSERT_EQ(server.CreateSocket(port, VXSOCK_TCP, VXSOCK_REUSEADDR, "127.0.0.2"), 1);
+  RecordingSocket elsewhere, there;
+  EXPECT_EQ(elsewhere.ConnectTo("127.0.0.1", port, VXSOCK_TCP), 0);
+  EXPECT_EQ(there.ConnectTo("127.0.0.2", port, VXSOCK_TCP), 1);
+}
+
+// The peer sends its last bytes and closes while the handler is still busy with the
+// first: onClose must wait until those bytes were handed over.
+TEST(TcpSocket, OnCloseFollowsTheLastPacketsOfTheConnection) {
+  wtest::WatchCapture watch;
+  RawListener peer;
+  class Client : public RecordingSocket {
+   public:
+    void onClose(int) override {
+      std::lock_guard<std::mutex> g(m_);
+      gotAtClose_ = static_cast<int>(got_.size());
+      closed_ = 1;
+    }
+    int gotAtClose_ = -1;
+  } client;
+  client.block_ = true;
+  ASSERT_EQ(client.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int s = peer.Accept();
+  ASSERT_EQ(write(s, "a", 1), 1);
+  {
+    std::unique_lock<std::mutex> g(client.m_);
+    ASSERT_TRUE(client.cv_.wait_for(g, 10s, [&] { return client.entered_; }));
+  }
+  ASSERT_EQ(write(s, "b", 1), 1);
+  close(s);
+  ASSERT_TRUE(wtest::WaitFor([&] { return watch.Contains("Client Disconnected"); }));
+  // The clean-up thread serves connections in the order they ended: once a connection
+  // that ended later was closed, the client's onClose would have run already.
+  RecordingSocket later;
+  ASSERT_EQ(later.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  close(peer.Accept());
+  ASSERT_TRUE(wtest::WaitFor([&] { return later.closed_ == 1; }));
+  client.Unblock();
+  ASSERT_TRUE(wtest::WaitFor([&] { return client.closed_ == 1; }));
+  std::lock_guard<std::mutex> g(client.m_);
+  EXPECT_EQ(client.gotAtClose_, 2);
+}
+
+TEST(TcpSocket, DisconnectFromTheHandlerEndsTheConnection) {
+  RawListener peer;
+  class Client : public RecordingSocket {
+   public:
+    void OnDataReceived(BYTE* const, DWORD, const char*, UINT) override { disconnected_ = Disconnect(); }
+    std::atomic<int> disconnected_{-1};
+  } client;
+  EXPECT_EQ(client.Disconnect(), 0);  // nothing to end
+  ASSERT_EQ(client.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int s = peer.Accept();
+  ASSERT_EQ(write(s, "bye", 3), 3);
+  char c;
+  EXPECT_EQ(read(s, &c, 1), 0);  // the peer sees the end
+  close(s);
+  ASSERT_TRUE(wtest::WaitFor([&] { return client.closed_ == 1; }));
+  EXPECT_EQ(client.disconnected_, 1);
+  EXPECT_NE(client.closedOn_, std::this_thread::get_id());
+
+  RecordingSocket udp;
+  ASSERT_EQ(udp.CreateSocket(FreePort(VXSOCK_UDP), VXSOCK_UDP, 0), 1);
+  EXPECT_EQ(udp.Disconnect(), 0);
+}
+
+TEST(TcpSocket, SendToAPeerThatStopsReadingTimesOut) {
+  RawListener peer;
+  RecordingSocket client;
+  ASSERT_EQ(client.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int s = peer.Accept();  // never read
+  std::vector<BYTE> big(32 << 20, 'x');
+  EXPECT_EQ(client.Send(big.data(), static_cast<DWORD>(big.size()), 100), 0);
+  close(s);
 }
 
 TEST(TcpSocket, ConnectFailures) {

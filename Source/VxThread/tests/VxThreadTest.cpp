@@ -256,6 +256,8 @@ TEST(CVxThreadTest, DeletingFromTheWorkerLeavesTheObjectAlone) {
   t->exited = &exited;
   ASSERT_EQ(t->CreateThread(0), 1);
   ASSERT_TRUE(wtest::WaitFor([&] { return watch.Contains("*** ERROR  *** Release Thread By MySelf ****\n"); }));
+  // The error report follows that line on the worker.
+  EXPECT_TRUE(wtest::WaitFor([&] { return watch.Contains("-----WATCH_ERROR_END-----"); }));
   EXPECT_TRUE(watch.Reported());
   EXPECT_FALSE(exited);
 }

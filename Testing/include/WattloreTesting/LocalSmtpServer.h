@@ -3,10 +3,9 @@
 // Python's mail parser reads from it, so tests see the message as a mail reader would.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 namespace wtest {
 
 struct TestCertificate;
+class PythonPeer;
 
 class LocalSmtpServer {
  public:
@@ -40,14 +40,13 @@ class LocalSmtpServer {
   LocalSmtpServer(const LocalSmtpServer&) = delete;
   LocalSmtpServer& operator=(const LocalSmtpServer&) = delete;
 
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const;
   // The messages accepted so far, oldest first, waiting up to `timeout` for `count`.
   std::vector<Message> Messages(size_t count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:
   std::string folder_;
-  pid_t pid_ = -1;
-  uint16_t port_ = 0;
+  std::unique_ptr<PythonPeer> peer_;
 };
 
 }  // namespace wtest

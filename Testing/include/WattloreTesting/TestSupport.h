@@ -5,9 +5,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wtest {
 
@@ -49,6 +51,11 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::second
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 std::string ReadWholeFile(const std::string& path);
+// The lines of `text` split at "\n", without it; a last line without one counts too.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// A loopback port of that socket type (SOCK_STREAM, SOCK_DGRAM) that was free when asked.
+uint16_t FreeLoopbackPort(int socketType);
 
 // The throwaway MariaDB server started by scripts/test-db.
 struct TestDatabase {

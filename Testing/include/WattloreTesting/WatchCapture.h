@@ -56,7 +56,7 @@ class WatchCapture {
 
 // One program folder for the whole test process whose watch configuration writes the
 // given modules from `level` up. The watch log caches a module's level for the life
-// of the process, so the level is set before the first test runs.
+// of the process, so the level is read before the first test runs.
 class WatchLevelEnvironment : public ::testing::Environment {
  public:
   WatchLevelEnvironment(std::initializer_list<const char*> modules, int level)
@@ -67,6 +67,12 @@ class WatchLevelEnvironment : public ::testing::Environment {
     for (const auto& m : modules_) ini += "[" + m + "]\r\nLEVEL=" + std::to_string(level_) + "\r\n";
     std::string exe = vxp::ExecutableName();
     folder_->WriteFile(exe + "_VxDebug.ini", ini);
+    // The first message of the process fixes the levels; a test's own program folder
+    // holds no configuration, so read it now. Level 0 writes nothing.
+    for (const auto& m : modules_) {
+      InitWatch(m.c_str(), 0);
+      Watch("%s", "");
+    }
   }
   void TearDown() override { folder_.reset(); }
 

@@ -1,0 +1,151 @@
+// The channel workers: one thread per notification channel that carries out the jobs
+// the dispatcher queues, so that a modem call, an SMTP dialogue, an HTTP request or a
+// sound played to its end never holds the dispatcher. Every blocking send can be
+// stopped: a worker's destructor stops its sender before it waits for the thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "QueueThreadProc.h"
+#include "TextGateway.h"
+#include "VxBpMsg.h"
+#include "VxEmailMsg.h"
+#include "VxNetMsg.h"
+#include "VxSMSMsg.h"
+#include "VxSoundMsg.h"
+#include "WarnConfig.h"
+#include "WarnJobs.h"
+#include "WarnWorkers.h"
+
+// A sender that the worker thread makes and drops while other threads may stop it.
+template <class T>
+class CWorkerSender {
+ public:
+  T* Get() {
+    std::lock_guard<std::mutex> l(m_cs);
+    return m_p.get();
+  }
+  // A new sender; none once stopped.
+  T* Make() {
+    std::lock_guard<std::mutex> l(m_cs);
+    if (m_bStopped) return nullptr;
+    m_p = std::make_unique<T>();
+    return m_p.get();
+  }
+  // Only the worker thread (or the destructor after it) drops the sender.
+  void Reset() {
+    std::unique_ptr<T> old;
+    std::lock_guard<std::mutex> l(m_cs);
+    old.swap(m_p);
+  }
+  // Any thread: a send in progress ends and no sender is made any more.
+  void Stop() {
+    std::lock_guard<std::mutex> l(m_cs);
+    m_bStopped = true;
+    if constexpr (requires(T & t) { t.Stop(); })
+      if (m_p) m_p->Stop();
+  }
+
+ private:
+  std::mutex m_cs;
+  std::unique_ptr<T> m_p;
+  bool m_bStopped = false;
+};
+
+// What a worker needs besides the settings; tests shorten the waits.
+struct tagWORKER_TIMING {
+  int nBpSendTimeoutMs = 30000;
+};
+
+class CBpThreadProc : public CQueueThreadProc<tagWARN_BP_JOB> {
+ public:
+  explicit CBpThreadProc(const tagWARN_CONFIG& config, tagWORKER_TIMING timing = {});
+  ~CBpThreadProc() override;
+  int Init() override;
+
+ protected:
+  void OnPass() override;
+  void OnJob(std::unique_ptr<tagWARN_BP_JOB> job) override;
+
+ private:
+  CVxBpMsg* OpenPort();
+  const tagWARN_CONFIG& m_config;
+  tagWORKER_TIMING m_timing;
+  CWorkerSender<CVxBpMsg> m_sender;
+  int m_nIdle = 0;
+};
+
+class CEmailThreadProc : public CQueueThreadProc<tagWARN_EMAIL_JOB> {
+ public:
+  explicit CEmailThreadProc(const tagWARN_CONFIG& config);
+  ~CEmailThreadProc() override;
+  int Init() override;
+
+ protected:
+  void OnJob(std::unique_ptr<tagWARN_EMAIL_JOB> job) override;
+
+ private:
+  int InitSender(CVxEmailMsg& sender);
+  const tagWARN_CONFIG& m_config;
+  CWorkerSender<CVxEmailMsg> m_sender;
+};
+
+class CNetThreadProc : public CQueueThreadProc<tagWARN_MSG_JOB> {
+ public:
+  explicit CNetThreadProc(const tagWARN_CONFIG& config);
+  ~CNetThreadProc() override;
+  int Init() override;
+
+ protected:
+  void OnJob(std::unique_ptr<tagWARN_MSG_JOB> job) override;
+
+ private:
+  const tagWARN_CONFIG& m_config;
+  CWorkerSender<CVxNetMsg> m_sender;
+};
+
+class CSMSThreadProc : public CQueueThreadProc<tagWARN_SMS_JOB> {
+ public:
+  explicit CSMSThreadProc(const tagWARN_CONFIG& config);
+  ~CSMSThreadProc() override;
+  int Init() override;
+
+ protected:
+  void OnPass() override;
+  void OnJob(std::unique_ptr<tagWARN_SMS_JOB> job) override;
+
+ private:
+  int InitModem(CVxSMSMsg& modem);
+  int InitGateway(CTextGateway& gateway);
+  const tagWARN_CONFIG& m_config;
+  CWorkerSender<CVxSMSMsg> m_modem;
+  CWorkerSender<CTextGateway> m_gateway;
+  int m_nIdle = 0;
+};
+
+// The sound worker of the module and of the companion window: each has its own sound
+// switch, its own watch log, and its own line for a job whose sound is off.
+struct tagSOUND_WORKER {
+  std::function<bool()> isOn;
+  const char* module;
+  const char* offLine = nullptr;  // none: the job is dropped without a line
+};
+
+class CSoundThreadProc : public CQueueThreadProc<tagWARN_MSG_JOB> {
+ public:
+  explicit CSoundThreadProc(tagSOUND_WORKER params);
+  ~CSoundThreadProc() override;
+  int Init() override;
+
+ protected:
+  void OnJob(std::unique_ptr<tagWARN_MSG_JOB> job) override;
+
+ private:
+  tagSOUND_WORKER m_params;
+  CWorkerSender<CVxSoundMsg> m_sender;
+};
+
+// The module's workers from the settings record.
+std::shared_ptr<CWarnWorkerFactory> MakeChannelWorkerFactory(tagWORKER_TIMING timing = {});

@@ -1,0 +1,13 @@
+// Hooks for the tests of the network engine; not for production code.
+#pragma once
+
+#include "VxNMsg.h"
+
+struct NMsgTestAccess {
+  // Holds the worker between two messages (or lets it go on). Returns once it is held.
+  static void SetPaused(CVxNMsg& engine, bool paused);
+  // Bytes taken in by every connection of the engine so far.
+  static unsigned long long ReceivedBytes(CVxNMsg& engine);
+  // Connections being served.
+  static int Connections(CVxNMsg& engine);
+};
