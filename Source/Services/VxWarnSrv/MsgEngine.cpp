@@ -304,11 +304,13 @@ void CMsgEngine::AddOrChangeDevice(int nDevice, const CVxkDataGroup& group) {
 
   auto it = m_hDevProcessArr.find(nDevice);
   if (it == m_hDevProcessArr.end()) {
-    entry.ab_t_id = record.nType;
-    entry.a_id = record.nArea;
+    // A device known without a process (its type had no definitions) keeps what the
+    // record leaves out.
+    if (record.nType != -1) entry.ab_t_id = record.nType;
+    if (record.nArea != -1) entry.a_id = record.nArea;
     CVxkDataGroup current;
     GetData(current);
-    BuildProcess(nDevice, record.nType, record.nArea, record.dwMask, current);
+    BuildProcess(nDevice, entry.ab_t_id, entry.a_id, record.dwMask, current);
     return;
   }
 
