@@ -23,6 +23,7 @@
 
 namespace {
 
+using namespace warnsrv;
 using Clock = std::chrono::steady_clock;
 constexpr int kDevice = 5;  // a single-phase UPS of the alarm fixture
 

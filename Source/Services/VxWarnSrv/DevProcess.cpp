@@ -1,5 +1,7 @@
 #include "DevProcess.h"
 
+namespace warnsrv {
+
 namespace {
 
 bool Bit(DWORD mask, UINT bit) { return bit < 32 && ((mask >> bit) & 1u); }
@@ -84,3 +86,5 @@ void CDevProcess::Commit(tagDevWarnDef& def) {
   def.bOldStatus = def.nNewStatus;
   def.tHoldSince.reset();
 }
+
+}  // namespace warnsrv

@@ -11,6 +11,8 @@
 #include "WarnCount.h"
 #include "WarnProcess.h"
 
+namespace warnsrv {
+
 using WarnClock = std::chrono::steady_clock;
 
 struct tagDevWarnDef {
@@ -62,3 +64,5 @@ class CDevProcess {
  private:
   static bool Due(tagDevWarnDef& def, WarnClock::time_point now);
 };
+
+}  // namespace warnsrv

@@ -10,8 +10,7 @@
 #include "VxSettings/WriteTrace.h"
 #include "WarnLog.h"
 
-using warnsrv::Console;
-using warnsrv::WarnWatch;
+namespace warnsrv {
 
 namespace {
 
@@ -476,3 +475,5 @@ int CMsgEngine::GetMapCount() {
   std::fflush(stdout);
   return 1;
 }
+
+}  // namespace warnsrv

@@ -18,6 +18,9 @@
 #include "WarnProcess.h"
 
 class CVxDB;
+struct WarnSrvTestAccess;
+
+namespace warnsrv {
 
 // Kind 0xF codes of the messages the engine sends and reads.
 enum : UINT {
@@ -93,7 +96,7 @@ class CMsgEngine : private CMsgEngineData, public CVxLMsg {
   void SetClock(std::function<WarnClock::time_point()> clock);
 
  private:
-  friend struct WarnSrvTestAccess;
+  friend struct ::WarnSrvTestAccess;
 
   struct tagDeviceRecord {
     int nType = -1, nArea = -1;
@@ -130,3 +133,5 @@ class CMsgEngine : private CMsgEngineData, public CVxLMsg {
   void SendDeviceCount(CDevProcess& process);
   int Send(const CVxkDataGroup& group);
 };
+
+}  // namespace warnsrv

@@ -17,8 +17,7 @@
 #include "VxThread.h"
 #include "WarnLog.h"
 
-using warnsrv::Console;
-using warnsrv::WarnWatch;
+namespace warnsrv {
 
 // The one-second loop: raises delayed definitions whose delay has run out.
 class CEngineThread : public CVxThread {
@@ -37,6 +36,13 @@ class CEngineThread : public CVxThread {
   CMsgEngine* m_pEngine;
   int m_nInterval;
 };
+
+}  // namespace warnsrv
+
+using warnsrv::CEngineThread;
+using warnsrv::CMsgEngine;
+using warnsrv::Console;
+using warnsrv::WarnWatch;
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace warnsrv {
 class CMsgEngine;
 class CEngineThread;
+}  // namespace warnsrv
 
 class CVxWarnSrv {
  public:
@@ -32,8 +34,8 @@ class CVxWarnSrv {
   friend struct WarnSrvTestAccess;
   void Stop();
 
-  std::unique_ptr<CMsgEngine> m_pMsgEngine;
-  std::unique_ptr<CEngineThread> m_pEngineThread;
+  std::unique_ptr<warnsrv::CMsgEngine> m_pMsgEngine;
+  std::unique_ptr<warnsrv::CEngineThread> m_pEngineThread;
   // Fixed in service; tests shorten them and bring their own clock.
   int m_nStartWait = 500;
   int m_nCheckInterval = 1000;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+namespace warnsrv {
+
 bool tagWarnCount::Change(int level, bool raise) {
   if (level < 1 || level > 4) return false;
   uint32_t& n = nLevel[level - 1];
@@ -78,3 +80,5 @@ tagWarnCount CAreaWarnCount::Get(int a_id) const {
   auto it = m_hAreas.find(a_id);
   return it == m_hAreas.end() ? tagWarnCount{} : it->second.count;
 }
+
+}  // namespace warnsrv

@@ -10,6 +10,8 @@
 
 #include "VxPlatform/WinTypes.h"
 
+namespace warnsrv {
+
 inline constexpr int WARN_ROOT_AREA = 3000;
 
 struct tagWarnCount {
@@ -59,3 +61,5 @@ class CAreaWarnCount {
 
   std::map<int, tagAreaEntry> m_hAreas;
 };
+
+}  // namespace warnsrv

@@ -5,6 +5,8 @@
 #include <optional>
 #include <type_traits>
 
+namespace warnsrv {
+
 namespace {
 
 // An operand as an integer: truncated toward zero (NaN is 0, the far ends saturate).
@@ -176,3 +178,5 @@ int CWarnProcess::Evaluate(const CVxkDataGroup& group, int nDevice, std::vector<
   }
   return 1;
 }
+
+}  // namespace warnsrv

@@ -6,6 +6,8 @@
 
 #include "VxData.h"
 
+namespace warnsrv {
+
 class CMsgEngine;
 
 // Operator codes of wc_mask. Any code not listed holds always.
@@ -69,3 +71,5 @@ class CWarnProcess {
   int m_nContinue;
   std::vector<tagWarnCond> m_hConds;
 };
+
+}  // namespace warnsrv

@@ -1,5 +1,7 @@
 #include "WarnSrvTesting.h"
 
+using namespace warnsrv;
+
 void WarnSrvTestAccess::SetSendGate(CMsgEngine& engine, std::function<bool(const CVxkDataGroup&)> gate) {
   std::lock_guard<std::mutex> g(engine.m_lock);
   engine.m_fnSendGate = std::move(gate);

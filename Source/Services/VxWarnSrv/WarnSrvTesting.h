@@ -10,6 +10,11 @@
 #include "VxWarnSrv.h"
 
 struct WarnSrvTestAccess {
+  using CMsgEngine = warnsrv::CMsgEngine;
+  using CDevProcess = warnsrv::CDevProcess;
+  using WarnClock = warnsrv::WarnClock;
+  using tagWarnCond = warnsrv::tagWarnCond;
+
   // Before Run: the wait before loading, the period of the delayed check, the clock.
   static void SetStartWait(CVxWarnSrv& srv, int ms) { srv.m_nStartWait = ms; }
   static void SetCheckInterval(CVxWarnSrv& srv, int ms) { srv.m_nCheckInterval = ms; }

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace warnsrv;
+
 using namespace std::chrono_literals;
 
 constexpr int kDev = 5;

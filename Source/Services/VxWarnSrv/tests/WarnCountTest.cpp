@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace warnsrv;
+
 using Changes = CAreaWarnCount::Changes;
 
 TEST(WarnCountTest, LevelsAreExactAndTheirBytesSaturate) {

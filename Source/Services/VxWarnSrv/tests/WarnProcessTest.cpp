@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace warnsrv;
+
 constexpr int kDev = 7;
 constexpr UINT M(UINT code) { return VxMakeDataID(kDev, DATA_KIND_MEASURE, code); }
 

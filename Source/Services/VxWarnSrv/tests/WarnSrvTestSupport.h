@@ -19,6 +19,8 @@
 
 namespace warntest {
 
+using namespace warnsrv;
+
 // One value the module sent, in the order sent.
 struct Item {
   UINT id;
