@@ -38,7 +38,7 @@ struct Folder {
 void AlarmStorm(benchmark::State& state) {
   Folder folder;
   auto rec = std::make_shared<warntest::Recorder>();
-  CMsgEngine engine("Window Warning Message", std::make_shared<warntest::RecordingFactory>(rec));
+  warnact::CMsgEngine engine("Window Warning Message", std::make_shared<warntest::RecordingFactory>(rec));
   if (!engine.InitEngine(kChannel, {}, nullptr, 0, 1000, 128) || !engine.CreateSchedule()) {
     state.SkipWithError("engine");
     return;

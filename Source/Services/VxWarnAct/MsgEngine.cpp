@@ -6,6 +6,8 @@
 #include "VxSettings/DBSetting.h"
 #include "WarnLog.h"
 
+namespace warnact {
+
 CMsgEngine::CMsgEngine(std::string title, std::shared_ptr<CWarnWorkerFactory> factory)
     : m_strWindowTitle(std::move(title)), m_pFactory(std::move(factory)), m_strFolder(vxp::ProgramFolder()) {}
 
@@ -316,3 +318,5 @@ void CMsgEngine::UpdateDefine(const CVxkDataGroup& group) {
   std::lock_guard<std::mutex> l(m_csDefine);
   for (auto& [key, rec] : defines) m_defines[key] = std::move(rec);
 }
+
+}  // namespace warnact

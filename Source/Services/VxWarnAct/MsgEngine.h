@@ -17,6 +17,12 @@
 #include "WarnWorkers.h"
 #include "WndSchedule.h"
 
+struct WarnActTestAccess;
+
+// The module's own classes: the other service modules in the same process have an
+// engine of that name too.
+namespace warnact {
+
 // One alarm receiver (a row of t_userwarn).
 struct tagWARN_RECEIVER {
   int uw_id = 0;
@@ -56,7 +62,7 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
   CWndSchedule* Scheduler() { return m_pScheduler.get(); }
 
  private:
-  friend struct WarnActTestAccess;
+  friend struct ::WarnActTestAccess;
 
   void HandleItem(const CVxkDataGroup& group, const CVxkData& item);
   void OnSetting(const CVxkData& item);
@@ -106,3 +112,5 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
 
   std::unique_ptr<CWndSchedule> m_pScheduler;
 };
+
+}  // namespace warnact

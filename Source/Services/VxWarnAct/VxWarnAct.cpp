@@ -21,6 +21,8 @@ void SetWarnWorkerFactoryOverride(std::shared_ptr<CWarnWorkerFactory> factory) {
   g_pFactoryOverride = std::move(factory);
 }
 
+namespace warnact {
+
 CVxWarnAgent::CVxWarnAgent(std::shared_ptr<CWarnWorkerFactory> factory) : m_pFactory(std::move(factory)) {}
 
 CVxWarnAgent::~CVxWarnAgent() {
@@ -72,13 +74,15 @@ void CVxWarnAgent::Close() {
   if (m_pMsgEngine) m_pMsgEngine->SetReady(false);
 }
 
+}  // namespace warnact
+
 CVxWarnAct::CVxWarnAct() = default;
 
 CVxWarnAct::~CVxWarnAct() { delete m_pVxWarnAgent; }
 
 int CVxWarnAct::InitWarnAct() {
   if (m_pVxWarnAgent) return 0;
-  m_pVxWarnAgent = new (std::nothrow) CVxWarnAgent(WorkerFactory());
+  m_pVxWarnAgent = new (std::nothrow) warnact::CVxWarnAgent(WorkerFactory());
   if (!m_pVxWarnAgent) {
     WARNACT_REPORT("m_pVxWarnAgent");
     return 0;

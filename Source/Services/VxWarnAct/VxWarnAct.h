@@ -5,7 +5,9 @@
 
 #include "VxPlatform/WinTypes.h"
 
+namespace warnact {
 class CVxWarnAgent;
+}
 
 class CVxWarnAct {
  public:
@@ -24,5 +26,5 @@ class CVxWarnAct {
 
  private:
   friend struct WarnActTestAccess;
-  CVxWarnAgent* m_pVxWarnAgent = nullptr;
+  warnact::CVxWarnAgent* m_pVxWarnAgent = nullptr;
 };

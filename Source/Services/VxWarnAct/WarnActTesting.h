@@ -13,24 +13,24 @@
 struct WarnActTestAccess {
   // The worker factory of the modules started from now on; null: the module's own.
   static void SetWorkerFactory(std::shared_ptr<CWarnWorkerFactory> factory);
-  static CMsgEngine* Engine(CVxWarnAct& act);
+  static warnact::CMsgEngine* Engine(CVxWarnAct& act);
   static CWarnListWindow* AlarmWindow(CVxWarnAct& act);
   // Messages the engine has taken from the channel, ready or not.
-  static int Handled(CMsgEngine& engine);
-  static const tagWARN_CONFIG& Config(CMsgEngine& engine);
-  static void SetReady(CMsgEngine& engine, bool ready);
-  static void PutDevice(CMsgEngine& engine, const tagWARN_DEVICE& device);
-  static void PutDefine(CMsgEngine& engine, const tagWARN_DEFINE& define);
-  static void PutReceiver(CMsgEngine& engine, const tagWARN_RECEIVER& receiver);
-  static std::optional<tagWARN_DEVICE> Device(CMsgEngine& engine, int id);
-  static std::optional<tagWARN_DEFINE> Define(CMsgEngine& engine, int type, int wdId);
-  static std::map<int, tagWARN_RECEIVER> Receivers(CMsgEngine& engine);
-  static int CrisisDevice(CMsgEngine& engine);
-  static std::map<UINT, int> CrisisDefines(CMsgEngine& engine);
+  static int Handled(warnact::CMsgEngine& engine);
+  static const tagWARN_CONFIG& Config(warnact::CMsgEngine& engine);
+  static void SetReady(warnact::CMsgEngine& engine, bool ready);
+  static void PutDevice(warnact::CMsgEngine& engine, const tagWARN_DEVICE& device);
+  static void PutDefine(warnact::CMsgEngine& engine, const tagWARN_DEFINE& define);
+  static void PutReceiver(warnact::CMsgEngine& engine, const warnact::tagWARN_RECEIVER& receiver);
+  static std::optional<tagWARN_DEVICE> Device(warnact::CMsgEngine& engine, int id);
+  static std::optional<tagWARN_DEFINE> Define(warnact::CMsgEngine& engine, int type, int wdId);
+  static std::map<int, warnact::tagWARN_RECEIVER> Receivers(warnact::CMsgEngine& engine);
+  static int CrisisDevice(warnact::CMsgEngine& engine);
+  static std::map<UINT, int> CrisisDefines(warnact::CMsgEngine& engine);
   // Which workers exist: pager, e-mail, network message, SMS, sound.
-  static bool HasBp(CMsgEngine& engine) { return engine.m_bp.Exists(); }
-  static bool HasEmail(CMsgEngine& engine) { return engine.m_email.Exists(); }
-  static bool HasNet(CMsgEngine& engine) { return engine.m_net.Exists(); }
-  static bool HasSms(CMsgEngine& engine) { return engine.m_sms.Exists(); }
-  static bool HasSound(CMsgEngine& engine) { return engine.m_sound.Exists(); }
+  static bool HasBp(warnact::CMsgEngine& engine) { return engine.m_bp.Exists(); }
+  static bool HasEmail(warnact::CMsgEngine& engine) { return engine.m_email.Exists(); }
+  static bool HasNet(warnact::CMsgEngine& engine) { return engine.m_net.Exists(); }
+  static bool HasSms(warnact::CMsgEngine& engine) { return engine.m_sms.Exists(); }
+  static bool HasSound(warnact::CMsgEngine& engine) { return engine.m_sound.Exists(); }
 };

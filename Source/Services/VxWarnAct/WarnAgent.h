@@ -11,6 +11,8 @@
 #include "VxLMsg.h"
 #include "WarnList.h"
 
+namespace warnact {
+
 class CVxWarnAgent {
  public:
   explicit CVxWarnAgent(std::shared_ptr<CWarnWorkerFactory> factory);
@@ -29,6 +31,8 @@ class CVxWarnAgent {
   std::unique_ptr<CVxLMsg> m_pSender;
   std::unique_ptr<CWarnListWindow> m_pWndMsg;
 };
+
+}  // namespace warnact
 
 // The factory the next agents use; null brings the module's own back (tests).
 void SetWarnWorkerFactoryOverride(std::shared_ptr<CWarnWorkerFactory> factory);

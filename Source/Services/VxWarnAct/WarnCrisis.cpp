@@ -8,6 +8,8 @@
 #include "VxPlatform/ProgramFolder.h"
 #include "WarnLog.h"
 
+namespace warnact {
+
 int CMsgEngine::InitCrisis() {
   {
     auto sender = std::make_unique<CVxLMsg>();
@@ -60,3 +62,5 @@ void CMsgEngine::OnCrisisSet(const CVxkDataGroup& group, UINT device) {
   if (addr >= 0 && group.GetAt(addr).GetType() == RD_string) m_strCrisisAddr = group.GetAt(addr).Get_string();
   if (m_pCrisisSender) m_pCrisisSender->SendMsg(CrisisSettingsGroup(CrisisSettingsFromMonitor(group)), 0);
 }
+
+}  // namespace warnact

@@ -9,6 +9,8 @@
 #include "WarnLog.h"
 #include "WarnRowModel.h"
 
+namespace warnact {
+
 namespace {
 
 enum : int { WT_BP = 4, WT_SMS = 5, WT_EMAIL = 6 };
@@ -170,3 +172,5 @@ void CMsgEngine::StartProgram(const std::string& program) {
   if (vxp::SpawnProcess({path}, options) < 0)
     WARNACT_WATCH(WATCH_WARNING, "program %s cannot be started\n", path.c_str());
 }
+
+}  // namespace warnact

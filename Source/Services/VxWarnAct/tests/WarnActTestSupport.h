@@ -25,6 +25,9 @@
 
 namespace warntest {
 
+using warnact::CMsgEngine;
+using warnact::tagWARN_RECEIVER;
+
 // Every group another engine sent on a channel.
 class Listener : public CVxLMsg {
  public:
