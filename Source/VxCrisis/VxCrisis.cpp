@@ -25,6 +25,7 @@ struct CCrisisReaderLink {
 class CCrisisReader : private CCrisisReaderLink, public CVxLMsg {
  public:
   explicit CCrisisReader(std::shared_ptr<CCrisisCore> c) { core = std::move(c); }
+  ~CCrisisReader() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* group, UINT) override {
     if (group) core->OnMessage(*group);
   }

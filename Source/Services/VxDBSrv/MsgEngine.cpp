@@ -77,6 +77,7 @@ bool IsMacText(const std::string& s) {
 CMsgEngine::CMsgEngine() { WriteTrace(0, "%s[%d] CMsgEngine::CMsgEngine()!\r\n", __FILE__, __LINE__); }
 
 CMsgEngine::~CMsgEngine() {
+  StopEngine();  // no OnReceive while this part is destroyed
   // Groups that still arrive while the engine stops are dropped; one being handled
   // is finished first.
   {

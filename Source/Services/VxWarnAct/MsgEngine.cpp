@@ -12,6 +12,7 @@ CMsgEngine::CMsgEngine(std::string title, std::shared_ptr<CWarnWorkerFactory> fa
     : m_strWindowTitle(std::move(title)), m_pFactory(std::move(factory)), m_strFolder(vxp::ProgramFolder()) {}
 
 CMsgEngine::~CMsgEngine() {
+  StopEngine();  // no OnReceive while this part is destroyed
   {
     // Waits for a message being handled; every later one is dropped.
     std::lock_guard<std::mutex> l(m_csReady);

@@ -38,6 +38,7 @@ constexpr tagLimitTarget kLimitTargets[] = {
 CMsgEngine::CMsgEngine() = default;
 
 CMsgEngine::~CMsgEngine() {
+  StopEngine();  // no OnReceive while this part is destroyed
   // The channel thread keeps running until the base destructor; from here on it
   // handles nothing.
   std::lock_guard<std::mutex> g(m_lock);
