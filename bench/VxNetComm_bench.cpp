@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace netcomm;
+
 using Clock = std::chrono::steady_clock;
 using wtest::SimAdapter;
 using wtest::SimItem;
@@ -58,6 +60,7 @@ struct Counts {
 class Receiver : public CVxLMsg {
  public:
   explicit Receiver(Counts& c) : c_(c) {}
+  ~Receiver() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* g, UINT) override {
     ++c_.groups;
     for (int i = 0; i < g->GetSize(); ++i)

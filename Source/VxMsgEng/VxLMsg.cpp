@@ -549,8 +549,14 @@ int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {
 CVxLMsg::CVxLMsg() { LMSG_WATCH(200, "构造CVxLMsg\n"); }
 
 CVxLMsg::~CVxLMsg() {
-  delete m_pThread;
+  StopEngine();
   LMSG_WATCH(200, "析构CVxLMsg\n");
+}
+
+void CVxLMsg::StopEngine() {
+  CVxkLocalMsgThread* t = m_pThread;
+  m_pThread = nullptr;
+  delete t;
 }
 
 CVxkLocalMsgThread* CVxLMsg::Thread() {

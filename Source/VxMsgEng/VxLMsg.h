@@ -33,11 +33,7 @@ int32_t LMsgHeartbeatNow();
 class CVxLMsg {
  public:
   CVxLMsg();
-  // Stops the engine thread. While it waits, the calling thread keeps handling its
-  // messages, so a window message the engine is sending to it can complete. The engine
-  // thread runs until here, after a derived class's members are gone: what a derived
-  // OnReceive touches must outlive it (a base listed before CVxLMsg, or an object the
-  // engine only points to).
+  // Stops the engine as StopEngine does.
   virtual ~CVxLMsg();
   CVxLMsg(const CVxLMsg&) = delete;
   CVxLMsg& operator=(const CVxLMsg&) = delete;
@@ -50,6 +46,12 @@ class CVxLMsg {
                  int dataSize);
   // 1 when the group was written into the ring.
   int SendMsg(CVxkDataGroup group, UINT param);
+  // Stops the engine thread and leaves the channel; SendMsg and GetData fail from then
+  // on. While it waits, the calling thread keeps handling its messages, so a window
+  // message the engine is sending to it can complete. A derived class calls it first in
+  // its destructor, so OnReceive never runs while the derived part is being destroyed.
+  // Idempotent.
+  void StopEngine();
   // The latest values: of the subscribed ids as this engine saw them, or of every id
   // in the table. Items the caller's group held stay unless replaced. 1 on success.
   int GetData(CVxkDataGroup& group);

@@ -9,6 +9,7 @@
 #include "VxSettings/RegSetting.h"
 #include "VxSettings/WriteTrace.h"
 
+namespace netcomm {
 namespace {
 
 constexpr const char* kModule = "VxNetComm.dll";
@@ -367,3 +368,5 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
   }
   for (CVxkDataGroup& g : out) SendGroup(std::move(g));
 }
+
+}  // namespace netcomm

@@ -19,6 +19,8 @@
 #include "VxSocket.h"
 #include "VxThread.h"
 
+namespace netcomm {
+
 // Waits of the link. The defaults are the service's; tests shorten them and drive the
 // poll cycles themselves.
 struct NetCommTiming {
@@ -35,6 +37,7 @@ class CDataProcess;
 class CNetCommEngine : public CVxLMsg {
  public:
   explicit CNetCommEngine(CDataProcess* owner) : m_pOwner(owner) {}
+  ~CNetCommEngine() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* group, UINT param) override;
 
  private:
@@ -139,3 +142,5 @@ class CPollThread : public CVxThread {
   CDataProcess* m_pProcess;
   int m_nPeriodMs;
 };
+
+}  // namespace netcomm

@@ -5,6 +5,7 @@
 
 #include "VxSettings/WriteTrace.h"
 
+namespace netcomm {
 namespace {
 
 constexpr WORD kStateWordMask = 0x7301;  // presence mask word 0: bit 7 is not a presence bit
@@ -280,3 +281,5 @@ CVxkDataGroup AnnouncementGroup(int device, const std::string& mac, const std::s
   g.Add(found, VxMakeDataID(UINT(device), DATA_KIND_SYSTEM, MSGID_DEV_FOUND));
   return g;
 }
+
+}  // namespace netcomm

@@ -7,9 +7,9 @@
 
 struct NetCommTestAccess {
   // Changes the waits and the polling; before Run.
-  static void SetTiming(CVxNetComm& link, const NetCommTiming& timing);
+  static void SetTiming(CVxNetComm& link, const netcomm::NetCommTiming& timing);
   // The working object, null before Run.
-  static CDataProcess* Process(CVxNetComm& link) { return link.m_pDataProcess; }
+  static netcomm::CDataProcess* Process(CVxNetComm& link) { return link.m_pDataProcess; }
   // One poll cycle on the caller's thread; false before Run.
   static bool RunCycle(CVxNetComm& link);
 };

@@ -13,6 +13,8 @@
 #include "VxSettings/RegSetting.h"
 #include "VxSettings/WriteTrace.h"
 
+using namespace netcomm;
+
 namespace {
 
 constexpr const char* kModule = "VxNetComm.dll";

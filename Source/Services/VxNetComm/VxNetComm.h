@@ -7,9 +7,11 @@
 
 #include <memory>
 
+namespace netcomm {
 class CDataProcess;
 class CPollThread;
 struct NetCommTiming;
+}  // namespace netcomm
 
 class CVxNetComm {
  public:
@@ -31,8 +33,8 @@ class CVxNetComm {
  private:
   friend struct NetCommTestAccess;
 
-  CDataProcess* m_pDataProcess = nullptr;
-  CPollThread* m_pPollThread = nullptr;
+  netcomm::CDataProcess* m_pDataProcess = nullptr;
+  netcomm::CPollThread* m_pPollThread = nullptr;
   int m_nDebug[2] = {0, 0};
-  std::unique_ptr<NetCommTiming> m_pTiming;
+  std::unique_ptr<netcomm::NetCommTiming> m_pTiming;
 };

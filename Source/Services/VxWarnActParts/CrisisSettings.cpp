@@ -1,6 +1,6 @@
 #include "CrisisSettings.h"
 
-#include "CrisisIds.h"
+#include "VxCrisis/CrisisChannel.h"
 #include "VxPlatform/Profile.h"
 
 namespace {

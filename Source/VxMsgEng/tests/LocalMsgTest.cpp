@@ -501,3 +501,36 @@ TEST_F(LMsgTest, RefusedCallsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A derived engine that stops its engine first never sees OnReceive during its own
+// destruction, and the engine refuses to send afterwards.
+TEST(LocalEngineStop, StopEngineEndsDeliveryAndSending) {
+  wtest::TempProgramFolder folder;
+  struct Counting : CVxLMsg {
+    std::atomic<int> received{0};
+    ~Counting() override { StopEngine(); }
+    void OnReceive(CVxkDataGroup*, UINT) override { ++received; }
+  };
+  CVxLMsg sender;
+  Counting receiver, witness;
+  ASSERT_EQ(sender.InitEngine("StopChannel", {}, nullptr, 0, 40, 25), 1);
+  ASSERT_EQ(receiver.InitEngine("StopChannel", {}, nullptr, 0, 40, 25), 1);
+  ASSERT_EQ(witness.InitEngine("StopChannel", {}, nullptr, 0, 40, 25), 1);
+  CVxkDataGroup g;
+  g.Add(VxMakeDataID(1, 0xF, 0x1005), 0);
+  ASSERT_EQ(sender.SendMsg(g, 0), 1);
+  ASSERT_TRUE(wtest::WaitFor([&] { return receiver.received == 1; }));
+  receiver.StopEngine();
+  receiver.StopEngine();  // idempotent
+  EXPECT_EQ(receiver.SendMsg(g, 0), 0);
+  ASSERT_EQ(sender.SendMsg(g, 0), 1);
+  // Once the witness has the second message, a running receiver would have it too.
+  ASSERT_TRUE(wtest::WaitFor([&] { return witness.received == 2; }));
+  CVxkDataGroup latest;
+  EXPECT_EQ(receiver.GetData(latest), 0);
+  EXPECT_EQ(receiver.received, 1);
+}
+
+}  // namespace

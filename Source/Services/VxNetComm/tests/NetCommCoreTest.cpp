@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace netcomm;
+
 using Bytes = std::vector<BYTE>;
 
 UINT Id(UINT device, UINT kind, UINT code) { return VxMakeDataID(device, kind, code); }

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace netcomm;
+
 using wtest::Bytes;
 using wtest::SimAdapter;
 using wtest::SimDatagram;
@@ -65,6 +67,7 @@ class Inbox {
 class PeerEngine : public CVxLMsg {
  public:
   explicit PeerEngine(Inbox& inbox) : inbox_(inbox) {}
+  ~PeerEngine() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* group, UINT) override { inbox_.Add(*group); }
 
  private:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CrisisIds.h"
 #include "CrisisSettings.h"
+#include "VxCrisis/CrisisChannel.h"
 #include "WattloreTesting/TestSupport.h"
 
 namespace {

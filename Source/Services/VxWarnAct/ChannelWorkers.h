@@ -4,9 +4,7 @@
 // stopped: a worker's destructor stops its sender before it waits for the thread.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <mutex>
 
 #include "QueueThreadProc.h"
 #include "TextGateway.h"
@@ -14,45 +12,10 @@
 #include "VxEmailMsg.h"
 #include "VxNetMsg.h"
 #include "VxSMSMsg.h"
-#include "VxSoundMsg.h"
 #include "WarnConfig.h"
 #include "WarnJobs.h"
 #include "WarnWorkers.h"
-
-// A sender that the worker thread makes and drops while other threads may stop it.
-template <class T>
-class CWorkerSender {
- public:
-  T* Get() {
-    std::lock_guard<std::mutex> l(m_cs);
-    return m_p.get();
-  }
-  // A new sender; none once stopped.
-  T* Make() {
-    std::lock_guard<std::mutex> l(m_cs);
-    if (m_bStopped) return nullptr;
-    m_p = std::make_unique<T>();
-    return m_p.get();
-  }
-  // Only the worker thread (or the destructor after it) drops the sender.
-  void Reset() {
-    std::unique_ptr<T> old;
-    std::lock_guard<std::mutex> l(m_cs);
-    old.swap(m_p);
-  }
-  // Any thread: a send in progress ends and no sender is made any more.
-  void Stop() {
-    std::lock_guard<std::mutex> l(m_cs);
-    m_bStopped = true;
-    if constexpr (requires(T & t) { t.Stop(); })
-      if (m_p) m_p->Stop();
-  }
-
- private:
-  std::mutex m_cs;
-  std::unique_ptr<T> m_p;
-  bool m_bStopped = false;
-};
+#include "WorkerSender.h"
 
 // What a worker needs besides the settings; tests shorten the waits.
 struct tagWORKER_TIMING {
@@ -123,28 +86,6 @@ class CSMSThreadProc : public CQueueThreadProc<tagWARN_SMS_JOB> {
   CWorkerSender<CVxSMSMsg> m_modem;
   CWorkerSender<CTextGateway> m_gateway;
   int m_nIdle = 0;
-};
-
-// The sound worker of the module and of the companion window: each has its own sound
-// switch, its own watch log, and its own line for a job whose sound is off.
-struct tagSOUND_WORKER {
-  std::function<bool()> isOn;
-  const char* module;
-  const char* offLine = nullptr;  // none: the job is dropped without a line
-};
-
-class CSoundThreadProc : public CQueueThreadProc<tagWARN_MSG_JOB> {
- public:
-  explicit CSoundThreadProc(tagSOUND_WORKER params);
-  ~CSoundThreadProc() override;
-  int Init() override;
-
- protected:
-  void OnJob(std::unique_ptr<tagWARN_MSG_JOB> job) override;
-
- private:
-  tagSOUND_WORKER m_params;
-  CWorkerSender<CVxSoundMsg> m_sender;
 };
 
 // The module's workers from the settings record.

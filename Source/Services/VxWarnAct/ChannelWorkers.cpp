@@ -1,4 +1,5 @@
 #include "ChannelWorkers.h"
+#include "SoundThreadProc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -244,37 +245,6 @@ void CSMSThreadProc::OnJob(std::unique_ptr<tagWARN_SMS_JOB> job) {
   WARNACT_WATCH(WATCH_INFO, "\nSMS delete lpWarn!");
 }
 
-// Sound.
-
-CSoundThreadProc::CSoundThreadProc(tagSOUND_WORKER params) : m_params(std::move(params)) {}
-
-CSoundThreadProc::~CSoundThreadProc() {
-  m_sender.Stop();
-  StopWorker();
-}
-
-int CSoundThreadProc::Init() {
-  if (m_sender.Make()) return 1;
-  InitWatch(m_params.module, WATCH_ERROR);
-  Watch("CVxSoundMsg instence construct fail!");
-  return 0;
-}
-
-void CSoundThreadProc::OnJob(std::unique_ptr<tagWARN_MSG_JOB> job) {
-  if (!m_params.isOn || !m_params.isOn()) {
-    if (m_params.offLine) {
-      InitWatch(m_params.module, WATCH_INFO);
-      Watch("%s", m_params.offLine);
-    }
-    return;
-  }
-  CVxSoundMsg* sender = m_sender.Get();
-  if (!sender) sender = m_sender.Make();
-  const bool ok = sender && sender->SendMsg(job->szText, job->byCount) >= 0;
-  InitWatch(m_params.module, WATCH_INFO);
-  Watch(ok ? "\nsend info sound alert succeed!" : "\nsend info sound alert data fail");
-}
-
 // The module's factory.
 
 namespace {
@@ -304,3 +274,5 @@ class CChannelWorkerFactory : public CWarnWorkerFactory {
 std::shared_ptr<CWarnWorkerFactory> MakeChannelWorkerFactory(tagWORKER_TIMING timing) {
   return std::make_shared<CChannelWorkerFactory>(timing);
 }
+
+std::shared_ptr<CWarnWorkerFactory> DefaultWarnWorkerFactory() { return MakeChannelWorkerFactory(); }

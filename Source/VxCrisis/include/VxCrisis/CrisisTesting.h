@@ -1,0 +1,22 @@
+// Hooks for the tests of the crisis library and its callers; not for production code.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "VxCrisis/VxCrisis.h"
+
+struct CrisisTestAccess {
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // The clock of the countdowns (set before the triggers it should time).
+  static void SetClock(CVxCrisis& crisis, Clock clock);
+  // Carries out, on the calling thread, what is due now; returns when a shutdown that
+  // was due has run.
+  static void Tick(CVxCrisis& crisis);
+  // Messages taken from the channel so far.
+  static int Received(CVxCrisis& crisis);
+  // The shutdown kind and the delay of a cause as the library holds them.
+  static int ActType(CVxCrisis& crisis);
+  static unsigned Delay(CVxCrisis& crisis, int cause);
+  static bool Pending(CVxCrisis& crisis, int cause);
+};
