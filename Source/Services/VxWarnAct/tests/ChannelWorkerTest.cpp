@@ -185,21 +185,22 @@ TEST_F(ChannelWorkerTest, DestructorStopsALongSend) {
          w->Enqueue(std::move(job));
          return w;
        },
-       [](ChannelWorkerTest& t) { return t.modem_.Received().find("ATH") != std::string::npos; },
+       // after the pause that follows the hang-up: in the answer wait of the dial
+       [](ChannelWorkerTest& t) { return t.modem_.Received().find("ATDT") != std::string::npos; },
        "send alert data fail"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t logged = watch_.Count("Send SMS");
+    const size_t logged = watch_.Count(c.result);
     c.block(*this);
     std::unique_ptr<CVxThread> worker = c.start(*this);
     worker->SetStopTimeout(60000);  // a send that is not stopped shows as a late return
     ASSERT_TRUE(wtest::WaitFor([&] { return c.sending(*this); }));
-    EXPECT_EQ(watch_.Count("Send SMS"), logged) << "the result was logged before the send ended";
+    EXPECT_EQ(watch_.Count(c.result), logged) << "the result was logged before the send ended";
     auto gone = std::async(std::launch::async, [&] { worker.reset(); });
     EXPECT_EQ(gone.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     gone.wait();
-    EXPECT_TRUE(watch_.Contains(c.result));
+    EXPECT_EQ(watch_.Count(c.result), logged + 1);
   }
 }
 
