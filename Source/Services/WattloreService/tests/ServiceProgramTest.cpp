@@ -8,7 +8,6 @@
 #include <fcntl.h>
 
 #include <filesystem>
-#include <set>
 
 #include "ControlSocket.h"
 #include "ServiceHost.h"
@@ -27,8 +26,6 @@ using namespace std::chrono_literals;
 class ServiceProgramTest : public wtest::ProgramFolderTest {
  protected:
   void SetUp() override {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) before_.insert(e.path().string());
     setenv("WATTLORE_RUN_DIR", folder_.Path().c_str(), 1);
     setenv("WATTLORE_DB_RETRY_MS", "1", 1);
     program_ = std::string(getenv("WATTLORE_TEST_BIN")) + "/WattloreService";
@@ -74,18 +71,18 @@ class ServiceProgramTest : public wtest::ProgramFolderTest {
     return code;
   }
 
-  // Shared memory the service made and left behind.
+  // Named objects of this test's IPC prefix that are still there.
   std::vector<std::string> LeftInShm() {
+    const std::string mark = std::string("wattlore.") + getenv("WATTLORE_IPC_PREFIX");
     std::vector<std::string> left;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec))
-      if (!before_.count(e.path().string())) left.push_back(e.path().string());
+      if (e.path().filename().string().rfind(mark, 0) == 0) left.push_back(e.path().string());
     return left;
   }
 
   std::string program_;
   pid_t pid_ = -1;
-  std::set<std::string> before_;
 };
 
 TEST_F(ServiceProgramTest, DatabaseDownRetriesThenGivesUpAndTheAlarmModuleEndsTheStart) {
