@@ -7,8 +7,14 @@
 
 namespace {
 
+template <class T>
+void Prepare(const std::function<void(T&)>& setup, T& module) {
+  if (setup) setup(module);
+}
+
 class WarnSrvModule final : public IHostedModule {
  public:
+  explicit WarnSrvModule(const ModuleSetup& setup) { Prepare(setup.warnSrv, m_Module); }
   int Run() override { return m_Module.Run(); }
 
  private:
@@ -17,6 +23,7 @@ class WarnSrvModule final : public IHostedModule {
 
 class NetCommModule final : public IHostedLink {
  public:
+  explicit NetCommModule(const ModuleSetup& setup) { Prepare(setup.netComm, m_Module); }
   int Run() override { return m_Module.Run(); }
   void SetReceiveSockt() override { m_Module.SetReceiveSockt(); }
   void SetDebugActive(int device, int active) override { m_Module.SetDebugActive(device, active); }
@@ -27,6 +34,7 @@ class NetCommModule final : public IHostedLink {
 
 class DBSrvModule final : public IHostedModule {
  public:
+  explicit DBSrvModule(const ModuleSetup& setup) { Prepare(setup.dbSrv, m_Module); }
   int Run() override { return m_Module.Run(); }
 
  private:
@@ -44,11 +52,11 @@ class WarnActModule final : public IHostedActions {
 
 }  // namespace
 
-HostModules BuiltInModules() {
+HostModules BuiltInModules(const ModuleSetup& setup) {
   HostModules modules;
-  modules.warnSrv = [] { return std::make_unique<WarnSrvModule>(); };
-  modules.netComm = [] { return std::make_unique<NetCommModule>(); };
-  modules.dbSrv = [] { return std::make_unique<DBSrvModule>(); };
+  modules.warnSrv = [setup] { return std::make_unique<WarnSrvModule>(setup); };
+  modules.netComm = [setup] { return std::make_unique<NetCommModule>(setup); };
+  modules.dbSrv = [setup] { return std::make_unique<DBSrvModule>(setup); };
   modules.warnAct = [] { return std::make_unique<WarnActModule>(); };
   return modules;
 }

@@ -55,8 +55,17 @@ struct HostModules {
   std::function<std::unique_ptr<IHostedModule>()> dbSrv;
   std::function<std::unique_ptr<IHostedActions>()> warnAct;
 };
-// The modules built into this program.
-HostModules BuiltInModules();
+// The modules built into this program. The set-up hooks run on each new module object
+// before its start; tests shorten the modules' waits with them.
+class CVxWarnSrv;
+class CVxNetComm;
+class CVxDBSrv;
+struct ModuleSetup {
+  std::function<void(CVxWarnSrv&)> warnSrv;
+  std::function<void(CVxNetComm&)> netComm;
+  std::function<void(CVxDBSrv&)> dbSrv;
+};
+HostModules BuiltInModules(const ModuleSetup& setup = {});
 
 struct HostOptions {
   int dbAttempts = 31;
