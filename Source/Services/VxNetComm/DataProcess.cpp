@@ -65,9 +65,11 @@ void CDataProcess::SetSendSwitch(int on) {
   m_nSend = on;
 }
 
-void CDataProcess::SetReceiveSwitch(int on) {
+bool CDataProcess::SetReceiveSwitch(int on) {
   std::lock_guard<std::mutex> g(m_SwitchLock);
+  const bool turnedOn = on && !m_nReceive;
   m_nReceive = on;
+  return turnedOn;
 }
 
 std::vector<tagAmbrelInfo> CDataProcess::Table() {
@@ -116,6 +118,7 @@ void CDataProcess::QueryAll() {
     SendRatingQueryLocked(e);
     Pace();
   }
+  ++m_nRounds;
 }
 
 void CDataProcess::PollCycle() {
@@ -131,11 +134,39 @@ void CDataProcess::PollCycle() {
     if (!m_nMissed[Slot(slot)].compare_exchange_strong(was, now)) continue;
     if (offline) ReportOffline(slot);
   }
+  ++m_nCycles;
+}
+
+void CPollThread::RequestRound() {
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_bRound = true;
+  }
+  m_Wake.notify_one();
+}
+
+void CPollThread::Stop() {
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_bStop = true;
+  }
+  m_Wake.notify_one();
 }
 
 int CPollThread::Run() {
   m_pProcess->PollCycle();
-  return Sleep(m_nPeriodMs);  // 0 on the stop request: the thread ends
+  const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPeriodMs);
+  std::unique_lock<std::mutex> l(m_Lock);
+  for (;;) {
+    if (!m_Wake.wait_until(l, due, [&] { return m_bStop || m_bRound; })) break;
+    if (m_bStop) return 0;
+    m_bRound = false;
+    l.unlock();
+    m_pProcess->QueryAll();
+    l.lock();
+  }
+  l.unlock();
+  return Sleep(0);  // 0 on a stop request of the base: the thread ends
 }
 
 // ---- The service channel --------------------------------------------------------------

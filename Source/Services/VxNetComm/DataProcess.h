@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ class CDataProcess : public CVxSocket {
   // Binds the UDP socket on `port` with broadcast allowed.
   int OpenSocket(UINT port);
   void SetSendSwitch(int on);
-  void SetReceiveSwitch(int on);
+  // True when it turned receiving on.
+  bool SetReceiveSwitch(int on);
   // A query loop under way ends early from now on, so the poll thread stops in time.
   void BeginClose() { m_bClosing = true; }
 
@@ -75,6 +77,9 @@ class CDataProcess : public CVxSocket {
   long SendMicros() const { return m_nSendMicros.load(); }  // spent handing groups to the channel
   // Datagrams handed to OnDataReceived that it has finished with, taken or not.
   long DatagramsHandled() const { return m_nHandled.load(); }
+  // Query rounds finished (a cycle's included) and cycles whose misses were counted.
+  long RoundsSent() const { return m_nRounds.load(); }
+  long CyclesCounted() const { return m_nCycles.load(); }
   std::vector<tagAmbrelInfo> Table();
 
  private:
@@ -124,23 +129,37 @@ class CDataProcess : public CVxSocket {
   std::atomic<long> m_nValuesSent{0};
   std::atomic<long> m_nSendMicros{0};
   std::atomic<long> m_nHandled{0};
+  std::atomic<long> m_nRounds{0};
+  std::atomic<long> m_nCycles{0};
 
   // Last: it goes first, so an OnReceive still running finds every other member.
   CNetCommEngine m_Engine;
 };
 
-// Runs a poll cycle, then waits the period on its stop request.
+// Runs a poll cycle, then waits the period. A round asked for meanwhile is sent at
+// once and leaves the period as it was.
 class CPollThread : public CVxThread {
  public:
   CPollThread(CDataProcess* process, int periodMs) : m_pProcess(process), m_nPeriodMs(periodMs) {}
-  ~CPollThread() override { ShutdownThread(); }
+  ~CPollThread() override {
+    Stop();
+    ShutdownThread();
+  }
+  // One round of queries to every entry, without counting a missed cycle.
+  void RequestRound();
 
  protected:
   int Run() override;
 
  private:
+  void Stop();
+
   CDataProcess* m_pProcess;
   int m_nPeriodMs;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  bool m_bRound = false;
+  bool m_bStop = false;
 };
 
 }  // namespace netcomm

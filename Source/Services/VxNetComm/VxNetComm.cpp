@@ -133,7 +133,9 @@ int CVxNetComm::Run() {
 
 int CVxNetComm::SetReceiveSockt() {
   if (!m_pDataProcess) return 0;
-  m_pDataProcess->SetReceiveSwitch(1);
+  // The queries of the start-up were answered while replies were still dropped: one
+  // round now, so the first values do not wait a whole poll period.
+  if (m_pDataProcess->SetReceiveSwitch(1) && m_pPollThread) m_pPollThread->RequestRound();
   return 1;
 }
 

@@ -540,6 +540,35 @@ TEST_F(NetCommTest, PollThreadPollsOnItsOwn) {
   link_.reset();  // stops the thread before the object it polls goes
 }
 
+TEST_F(NetCommTest, SwitchingReceivingOnQueriesEveryDeviceAtOnce) {
+  NetCommTiming t = Manual();
+  t.pollThread = true;
+  t.periodMs = 3600 * 1000;  // the next cycle is an hour away
+  // With CutTime 1 a counted cycle would report the silent adapter offline.
+  Start(1, false, t);
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().CyclesCounted() == 1; }));  // on the empty table
+  SimAdapter answering, silent;
+  answering.SetItems(NET_CMD_QUERY_DATA, {SimItem::Long(1, 230)});
+  silent.SetSilent(true);
+  Add(7, answering);
+  Add(8, silent);
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().DatagramsHandled() >= 2; }));
+  EXPECT_TRUE(inbox_.With(Val(7, 6, 1)).empty()) << "replies before the switch are dropped";
+  const long rounds = Proc().RoundsSent();
+
+  ASSERT_EQ(link_->SetReceiveSockt(), 1);
+  EXPECT_TRUE(inbox_.Wait(Val(7, 6, 1)));
+  EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 0, 1));
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().RoundsSent() == rounds + 1; }));
+  EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_DATA, 8), 2u);
+  EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_RATING, 8), 2u);
+  EXPECT_EQ(Proc().CyclesCounted(), 1);
+  EXPECT_EQ(Proc().MissedCycles(8), 0);
+  EXPECT_EQ(inbox_.Count(Sys(8, MSGID_LINK_STATE), 1), 0u);
+
+  link_.reset();  // the hour's wait ends with the link
+}
+
 TEST_F(NetCommTest, PollPeriodIsAtLeastAMinute) {
   // "0" (or an unreadable value) would poll without pause and flag every adapter offline.
   ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "ItinerantTime", "0"));
