@@ -201,7 +201,14 @@ void CDataProcess::OnChannel(const CVxkDataGroup& group) {
     switch (VxDataCode(id)) {
       case MSGID_DEV_ADD:
       case MSGID_DEV_MODIFY:
-        if (IsDeviceNumber(device)) AddDevice(ReadDeviceRecord(group, device), VxDataCode(id));
+        if (IsDeviceNumber(device)) {
+          std::string pwdError;
+          const tagAmbrelInfo record = ReadDeviceRecord(group, device, &pwdError);
+          if (!pwdError.empty())
+            NETCOMM_WATCH(400, "Device %u: verify code not readable, the adapter is queried without it: %s\n", device,
+                          pwdError.c_str());
+          AddDevice(record, VxDataCode(id));
+        }
         break;
       case MSGID_DEV_DELETE:
         if (IsDeviceNumber(device)) RemoveDevice(int(device));

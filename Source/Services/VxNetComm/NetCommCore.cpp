@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstdio>
+#include <optional>
 
+#include "VxSecret/VxSecret.h"
 #include "VxSettings/WriteTrace.h"
 
 namespace netcomm {
@@ -60,7 +62,7 @@ bool AddItemValue(const NET_PDU_DATA& item, UINT id, CVxkDataGroup& out) {
 
 }  // namespace
 
-tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device) {
+tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device, std::string* pwdError) {
   auto field = [&](UINT code) -> const CVxkData* {
     int i = group.GetIndex(VxMakeDataID(device, DATA_KIND_SYSTEM, code));
     return i < 0 ? nullptr : &group.GetAt(i);
@@ -81,7 +83,11 @@ tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device) {
   e.ab_t_id = number(MSGID_DEV_TYPE);
   e.ab_port = number(MSGID_DEV_PORT);
   e.ab_clock = number(MSGID_DEV_INTERVAL);
-  e.ab_pwd = text(MSGID_DEV_PWD);
+  std::string error;
+  if (std::optional<std::string> pwd = UnprotectSecret(text(MSGID_DEV_PWD), &error))
+    e.ab_pwd = std::move(*pwd);
+  else if (pwdError)
+    *pwdError = error;
   e.ab_mac = text(MSGID_DEV_MAC);
   e.a_id = number(MSGID_DEV_AREA);
   return e;

@@ -60,7 +60,9 @@ inline constexpr int NETCOMM_ORDER_WINDOW = 10;
 inline constexpr size_t NETCOMM_SEND_BUFFER = 2048;
 
 // The record of `device` in a device record group; a missing field stays empty or 0.
-tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device);
+// The verify code comes protected or in clear; one that cannot be unprotected stays
+// empty, with the reason (never the code) in *pwdError.
+tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device, std::string* pwdError = nullptr);
 
 // The stored order number's low 16 bits against a reply's, as a signed 16-bit
 // difference, so the window holds across the wrap from 0xFFFF to 0.

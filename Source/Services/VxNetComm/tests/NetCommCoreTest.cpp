@@ -2,12 +2,16 @@
 // datagrams it builds, device records and the reconciliation of announcements.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "NetCommCore.h"
+#include "VxSecret/VxSecret.h"
 #include "WattloreTesting/HexBytes.h"
+#include "WattloreTesting/TestSupport.h"
 
 namespace {
 
@@ -206,6 +210,35 @@ TEST(DeviceRecord, FieldsByIdentifier) {
   EXPECT_EQ(e.ab_port, 0);
   EXPECT_EQ(e.ab_mac, "");
   EXPECT_EQ(e.a_id, 0);
+}
+
+class DeviceRecordCode : public wtest::ProgramFolderTest {};
+
+TEST_F(DeviceRecordCode, ProtectedOrClear) {
+  const std::string earlierKey = ProtectSecret("old").value_or("");
+  ASSERT_EQ(unlink(SecretKeyPath().c_str()), 0);  // protected under a key that is gone
+  const std::string protectedCode = ProtectSecret("s3cret").value_or("");
+  ASSERT_TRUE(IsProtectedSecret(protectedCode));
+  struct Case {
+    std::string sent, expected;
+    bool readable;
+  } cases[] = {
+      {"s3cret", "s3cret", true},
+      {"", "", true},
+      {protectedCode, "s3cret", true},
+      {"enc1:AAAA", "", false},
+      {earlierKey, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    CVxkDataGroup g = Record(7);
+    g.Add(c.sent.c_str(), Id(7, DATA_KIND_SYSTEM, MSGID_DEV_PWD));  // replaces "secret"
+    std::string error;
+    tagAmbrelInfo e = ReadDeviceRecord(g, 7, &error);
+    EXPECT_EQ(e.ab_pwd, c.expected);
+    EXPECT_EQ(error.empty(), c.readable) << error;
+    EXPECT_EQ(e.ab_ip, "127.0.0.9") << "the rest of the record stands";
+  }
 }
 
 tagAmbrelInfo Entry(int id, std::string ip, std::string mac, std::string pwd = "abc") {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "NetCommTesting.h"
+#include "VxSecret/VxSecret.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "VxPlatform/Registry.h"
 #include "WattloreTesting/HexBytes.h"
@@ -141,14 +142,15 @@ class NetCommTest : public wtest::ProgramFolderTest {
   void Cycle() { ASSERT_TRUE(NetCommTestAccess::RunCycle(*link_)); }
 
   // A device record as the history writer and the device dialog send it.
-  void Record(UINT dev, const std::string& ip, int port, UINT code = MSGID_DEV_ADD, const std::string& mac = "") {
+  void Record(UINT dev, const std::string& ip, int port, UINT code = MSGID_DEV_ADD, const std::string& mac = "",
+              const std::string& pwd = "abc") {
     CVxkDataGroup g;
     g.Add(3001, Sys(dev, MSGID_DEV_AREA));
     g.Add(ip.c_str(), Sys(dev, MSGID_DEV_IP));
     g.Add(10, Sys(dev, MSGID_DEV_TYPE));
     g.Add(port, Sys(dev, MSGID_DEV_PORT));
     g.Add(20, Sys(dev, MSGID_DEV_INTERVAL));
-    g.Add("abc", Sys(dev, MSGID_DEV_PWD));
+    g.Add(pwd.c_str(), Sys(dev, MSGID_DEV_PWD));
     g.Add(mac.c_str(), Sys(dev, MSGID_DEV_MAC));
     g.Add(0, Sys(dev, code));
     ASSERT_EQ(peer_.SendMsg(g, 0), 1);
@@ -431,6 +433,38 @@ TEST_F(NetCommTest, DeviceWithoutMacLearnsTheAnnouncedOne) {
   noMac[NET_HEAD_SHORT_SIZE + 3] = 5;  // a MAC item of five bytes is none
   EXPECT_FALSE(Taken(sim, noMac));
   EXPECT_EQ(Proc().Table().front().ab_ip, sim.Address());
+}
+
+TEST_F(NetCommTest, VerifyCodeArrivesProtectedOrInClear) {
+  wtest::WatchCapture watch;
+  Start();
+  SimAdapter sim;
+  sim.SetSilent(true);
+  const std::string code = "Gate-7f3q";
+  const std::string damaged = "enc1:AAAAbrokenbroken";
+  struct Case {
+    UINT dev;
+    std::string sent, onTheWire;
+  } cases[] = {
+      {7, ProtectSecret(code).value_or(""), code},
+      {8, code, code},
+      {9, damaged, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dev);
+    const size_t before = sim.ReceivedCount();
+    Record(c.dev, sim.Address(), sim.Port(), MSGID_DEV_ADD, "", c.sent);
+    ASSERT_TRUE(sim.WaitReceived(before + 2));
+    for (WORD cmd : {NET_CMD_QUERY_DATA, NET_CMD_QUERY_RATING}) {
+      const NET_COMM_PDU_HEAD h = LastQuery(sim, cmd, int(c.dev)).Pdu().Head();
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.PduHeadEx.Password)), c.onTheWire);
+    }
+  }
+  EXPECT_TRUE(watch.Contains("Device 9: verify code not readable"));
+  for (const std::string& line : watch.Lines()) {
+    EXPECT_EQ(line.find(code), std::string::npos) << line;
+    EXPECT_EQ(line.find("brokenbroken"), std::string::npos) << line;
+  }
 }
 
 TEST_F(NetCommTest, KindFourGroupBecomesTheControlDatagram) {
