@@ -24,6 +24,8 @@ uint32_t ParseAddress(const std::string& ip) {
 
 bool ValidPort(int port) { return port > 0 && port <= 65535; }
 
+uint64_t Endpoint(uint32_t address, UINT port) { return uint64_t(address) << 16 | (port & 0xFFFF); }
+
 UINT SystemID(int device, UINT code) { return VxMakeDataID(UINT(device), DATA_KIND_SYSTEM, code); }
 
 CVxkDataGroup LinkGroup(int device, int state) {
@@ -42,7 +44,7 @@ CDataProcess::CDataProcess(const NetCommTiming& timing)
     : m_Timing(timing), m_nCutTime(CRegSetting().GetCutTime()), m_Engine(this) {
   for (auto& m : m_nMissed) m = -1;
   for (auto& o : m_nOrder) o = 0;
-  for (auto& a : m_nSlotAddr) a = 0;
+  for (auto& a : m_nSlotEndpoint) a = 0;
   m_StartTime = m_LastLine = std::chrono::steady_clock::now();
 }
 
@@ -222,11 +224,31 @@ void CDataProcess::OnChannel(const CVxkDataGroup& group) {
   }
 }
 
-void CDataProcess::SetSlotAddress(int slot, const std::string& ip) { m_nSlotAddr[Slot(slot)] = ParseAddress(ip); }
+void CDataProcess::SetSlotEndpoint(int slot, const std::string& ip, int port) {
+  const uint32_t a = ParseAddress(ip);
+  m_nSlotEndpoint[Slot(slot)] = a && ValidPort(port) ? Endpoint(a, UINT(port)) : 0;
+}
 
-bool CDataProcess::FromSlotAddress(int slot, const char* peerAddress) const {
-  const uint32_t held = m_nSlotAddr[Slot(slot)].load();
-  return held != 0 && peerAddress && held == ParseAddress(peerAddress);
+bool CDataProcess::FromSlotEndpoint(int slot, const char* peerAddress, UINT peerPort) const {
+  const uint64_t held = m_nSlotEndpoint[Slot(slot)].load();
+  return held != 0 && peerAddress && held == Endpoint(ParseAddress(peerAddress), peerPort);
+}
+
+void CDataProcess::NoteStrayReply(const char* peerAddress, int device) {
+  const auto now = m_Timing.clock ? m_Timing.clock() : std::chrono::steady_clock::now();
+  std::optional<long> due;
+  {
+    std::lock_guard<std::mutex> g(m_StrayLock);
+    due = m_Stray.Note(ParseAddress(peerAddress ? peerAddress : ""), now);
+  }
+  if (due)
+    NETCOMM_WATCH(300, "Adapter link: %ld replies outside the order window from %s (the latest for device %d)\n", *due,
+                  peerAddress ? peerAddress : "", device);
+}
+
+long CDataProcess::StrayReplies() {
+  std::lock_guard<std::mutex> g(m_StrayLock);
+  return m_Stray.Total();
 }
 
 void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
@@ -245,7 +267,7 @@ void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
     *it = record;
   else
     it = m_Table.insert(m_Table.end(), record);
-  SetSlotAddress(device, record.ab_ip);
+  SetSlotEndpoint(device, record.ab_ip, record.ab_port);
   SendDataQueryLocked(*it);
   SendRatingQueryLocked(*it);
 }
@@ -253,7 +275,7 @@ void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
 void CDataProcess::RemoveDevice(int device) {
   std::lock_guard<std::mutex> g(m_TableLock);
   m_nMissed[Slot(device)] = -1;
-  SetSlotAddress(device, "");
+  SetSlotEndpoint(device, "", 0);
   std::erase_if(m_Table, [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
 }
 
@@ -302,12 +324,12 @@ void CDataProcess::NoteTraffic(DWORD bytes) {
   m_nBytes += long(bytes);
 }
 
-void CDataProcess::OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT) {
-  Decode(data, length, peerAddress);
+void CDataProcess::OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) {
+  Decode(data, length, peerAddress, peerPort);
   ++m_nHandled;
 }
 
-void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddress) {
+void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) {
   {
     std::lock_guard<std::mutex> g(m_SwitchLock);
     if (!m_nReceive) {
@@ -333,13 +355,17 @@ void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddres
     WriteTrace(2, "Device %d: reply command %u not taken\r\n", device, UINT(head.CommandId));
     return;
   }
-  // Only the adapter at the device's address speaks for it.
-  if (!FromSlotAddress(device, peerAddress)) {
-    WriteTrace(2, "Device %d: reply from %s, not from the adapter's address\r\n", device, peerAddress ? peerAddress : "");
+  const int stored = m_nOrder[Slot(device)].load();
+  const bool inWindow = OrderInWindow(stored, head.Order);
+  // Counted by address whatever the port: a sweep of order numbers is a forger's.
+  if (!inWindow) NoteStrayReply(peerAddress, device);
+  // Only the adapter, from its address and port, speaks for its device.
+  if (!FromSlotEndpoint(device, peerAddress, peerPort)) {
+    WriteTrace(2, "Device %d: reply from %s:%u, not from the adapter's address and port\r\n", device,
+               peerAddress ? peerAddress : "", peerPort);
     return;
   }
-  const int stored = m_nOrder[Slot(device)].load();
-  if (!OrderInWindow(stored, head.Order)) {
+  if (!inWindow) {
     WriteTrace(2, "设备%d接收到的数据包不正确--[%u-%X]-[%u-%X]!\r\n", device, UINT(WORD(stored)), UINT(WORD(stored)),
                UINT(head.Order), UINT(head.Order));
     return;
@@ -376,7 +402,7 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
         case AnnounceStep::LoseAddress: {
           NETCOMM_WATCH(300, "Device %d (MAC %s) loses address %s to the adapter with MAC %s\n", s.device,
                         s.mac.c_str(), s.oldIp.c_str(), mac.c_str());
-          SetSlotAddress(s.device, "");
+          SetSlotEndpoint(s.device, "", 0);
           out.push_back(AnnouncementGroup(s.device, s.mac, "", 0));
           if (m_nMissed[Slot(s.device)].load() != -1) out.push_back(LinkGroup(s.device, 1));
           // Late replies to its old order number are no longer taken.
@@ -386,7 +412,7 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
         case AnnounceStep::TakeAddress:
           NETCOMM_WATCH(300, "Device %d (MAC %s) moves from address '%s' to %s\n", s.device, mac.c_str(),
                         s.oldIp.c_str(), ip.c_str());
-          SetSlotAddress(s.device, ip);
+          SetSlotEndpoint(s.device, ip, it->ab_port);
           out.push_back(AnnouncementGroup(s.device, mac, ip, 0));
           SendDataQueryLocked(*it);
           SendRatingQueryLocked(*it);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct NetCommTiming {
   int pacingMs = 1;        // after each query of a cycle
   int periodMs = -1;       // between two poll cycles; -1: ItinerantTime minutes
   bool pollThread = true;  // false: cycles run only when asked for
+  // The clock of the watch lines on refused replies; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class CDataProcess;
@@ -77,6 +80,8 @@ class CDataProcess : public CVxSocket {
   long SendMicros() const { return m_nSendMicros.load(); }  // spent handing groups to the channel
   // Datagrams handed to OnDataReceived that it has finished with, taken or not.
   long DatagramsHandled() const { return m_nHandled.load(); }
+  // Replies refused by the order window, from any source.
+  long StrayReplies();
   // Query rounds finished (a cycle's included) and cycles whose misses were counted.
   long RoundsSent() const { return m_nRounds.load(); }
   long CyclesCounted() const { return m_nCycles.load(); }
@@ -97,10 +102,11 @@ class CDataProcess : public CVxSocket {
   // The group is handed over: the engine takes it by value.
   int SendGroup(CVxkDataGroup group);
   void NoteTraffic(DWORD bytes);
-  void Decode(BYTE* const data, DWORD length, const char* peerAddress);
-  // The address of slot `slot` as the table holds it (0: none).
-  void SetSlotAddress(int slot, const std::string& ip);
-  bool FromSlotAddress(int slot, const char* peerAddress) const;
+  void Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort);
+  // Where the adapter of slot `slot` answers from: its address and port.
+  void SetSlotEndpoint(int slot, const std::string& ip, int port);
+  bool FromSlotEndpoint(int slot, const char* peerAddress, UINT peerPort) const;
+  void NoteStrayReply(const char* peerAddress, int device);
   int NextOrder() { return m_nOrderCounter.fetch_add(1); }
   static size_t Slot(int device) { return size_t(device); }
 
@@ -109,7 +115,8 @@ class CDataProcess : public CVxSocket {
 
   std::array<std::atomic<int>, NETCOMM_SLOTS> m_nMissed;  // -1: no adapter
   std::array<std::atomic<int>, NETCOMM_SLOTS> m_nOrder;   // last data query's order number
-  std::array<std::atomic<uint32_t>, NETCOMM_SLOTS> m_nSlotAddr;  // IPv4, network order; 0: none
+  // IPv4 (network order) << 16 | port; 0: none.
+  std::array<std::atomic<uint64_t>, NETCOMM_SLOTS> m_nSlotEndpoint;
   std::atomic<int> m_nOrderCounter{1};
   std::atomic<bool> m_bClosing{false};
 
@@ -121,6 +128,9 @@ class CDataProcess : public CVxSocket {
   std::vector<tagAmbrelInfo> m_Table;
 
   CVxkDataGroup m_ReplyGroup;  // dispatch thread only
+
+  std::mutex m_StrayLock;
+  StrayReplyCounter m_Stray;
 
   // Traffic statistics.
   std::chrono::steady_clock::time_point m_StartTime, m_LastLine;  // dispatch thread only

@@ -98,6 +98,27 @@ bool OrderInWindow(int stored, WORD received) {
   return d >= -NETCOMM_ORDER_WINDOW && d <= NETCOMM_ORDER_WINDOW;
 }
 
+std::optional<long> StrayReplyCounter::Note(uint32_t address, Clock::time_point now) {
+  ++m_nTotal;
+  auto it = m_Entries.find(address);
+  if (it == m_Entries.end()) {
+    // Addresses quiet for a minute are forgotten first; a sweep of forged sources
+    // must not grow the table without end.
+    if (m_Entries.size() >= kAddresses)
+      std::erase_if(m_Entries, [&](const auto& e) { return now - e.second.lastLine >= kLineEvery; });
+    if (m_Entries.size() >= kAddresses) m_Entries.clear();
+    m_Entries.emplace(address, Entry{0, now});  // the first is written at once
+    return 1;
+  }
+  Entry& e = it->second;
+  ++e.pending;
+  if (now - e.lastLine < kLineEvery) return std::nullopt;
+  const long n = e.pending;
+  e.pending = 0;
+  e.lastLine = now;
+  return n;
+}
+
 bool IsDecodedCommand(WORD commandId) {
   return commandId == NET_CMD_RATING_REPLY || commandId == NET_CMD_DATA_REPLY || commandId == NET_CMD_STATE_REPLY;
 }

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,6 +368,43 @@ TEST(Announcement, Reconciliation) {
       EXPECT_EQ(c.table[i].ab_mac, c.after[i].second) << i;
     }
   }
+}
+
+TEST(StrayReplies, AtMostOneLineAMinutePerAddress) {
+  using namespace std::chrono;
+  const auto t0 = StrayReplyCounter::Clock::time_point{} + hours(1);
+  StrayReplyCounter c;
+  struct Step {
+    uint32_t address;
+    int atSeconds;
+    std::optional<long> line;
+  } steps[] = {
+      {1, 0, 1},              // the first is written at once
+      {1, 1, std::nullopt},   // then counted
+      {1, 59, std::nullopt},  //
+      {2, 59, 1},             // another address has its own minute
+      {1, 60, 3},             // a minute after the line: the count since it
+      {1, 61, std::nullopt},  //
+      {1, 200, 2},            //
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.address) + " at " + std::to_string(s.atSeconds));
+    EXPECT_EQ(c.Note(s.address, t0 + seconds(s.atSeconds)), s.line);
+  }
+  EXPECT_EQ(c.Total(), 7);
+}
+
+TEST(StrayReplies, ForgedSourcesDoNotGrowTheTableWithoutEnd) {
+  using namespace std::chrono;
+  const auto t0 = StrayReplyCounter::Clock::time_point{} + hours(1);
+  StrayReplyCounter c;
+  for (uint32_t a = 1; a <= StrayReplyCounter::kAddresses; ++a) ASSERT_EQ(c.Note(a, t0), 1);
+  // Full: within the minute address 1 is still followed ...
+  EXPECT_EQ(c.Note(1, t0 + seconds(30)), std::nullopt);
+  // ... and a minute on, a new address makes room by forgetting the quiet ones.
+  EXPECT_EQ(c.Note(0xFFFF, t0 + seconds(90)), 1);
+  EXPECT_EQ(c.Note(1, t0 + seconds(91)), 1) << "forgotten with its count, so it starts afresh";
+  EXPECT_EQ(c.Note(0xFFFF, t0 + seconds(92)), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -10,9 +12,9 @@
 #include <vector>
 
 #include "NetCommTesting.h"
-#include "VxSecret/VxSecret.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "VxPlatform/Registry.h"
+#include "VxSecret/VxSecret.h"
 #include "WattloreTesting/HexBytes.h"
 #include "WattloreTesting/SimAdapter.h"
 #include "WattloreTesting/TestSupport.h"
@@ -321,6 +323,7 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
   Add(7, sim);
   const SimDatagram q = LastQuery(sim, NET_CMD_QUERY_DATA, 7);
   SimAdapter forger(sim.Address() == "127.0.0.3" ? "127.0.0.4" : "127.0.0.3");
+  SimAdapter otherPort(sim.Address());
 
   struct Case {
     const char* name;
@@ -329,6 +332,7 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
     bool taken;
   } cases[] = {
       {"from another address", &forger, sim.BuildReply(q), false},
+      {"from the adapter's address, another port", &otherPort, sim.BuildReply(q), false},
       {"a query, not a reply", &sim, ReplyTo(q, NET_CMD_QUERY_DATA, {SimItem::Long(1, 1)}), false},
       {"a control command", &sim, ReplyTo(q, NET_CMD_CONTROL, {SimItem::Long(1, 1)}), false},
       {"wrong mark", &sim, [&] { Bytes b = sim.BuildReply(q); b[3] = 0xA5; return b; }(), false},
@@ -354,6 +358,42 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
   EXPECT_EQ(g[Sys(7, MSGID_LINK_STATE)].Get_int(), 0);
   EXPECT_EQ(g[Sys(7, 0xF002)].Get_int(), 1);
   EXPECT_EQ(g.GetIndex(Sys(7, MSGID_DEV_ADD)), -1);
+}
+
+TEST_F(NetCommTest, FloodOfForgedRepliesIsRefusedAndWatched) {
+  wtest::WatchCapture watch;
+  std::atomic<int> seconds{0};
+  const auto t0 = std::chrono::steady_clock::now();
+  NetCommTiming t = Manual();
+  t.clock = [&] { return t0 + std::chrono::seconds(seconds.load()); };
+  Start(2, true, t);
+  SimAdapter sim;
+  sim.SetSilent(true);
+  Add(7, sim);
+  const SimDatagram q = LastQuery(sim, NET_CMD_QUERY_DATA, 7);
+  SimAdapter forger(sim.Address());  // the adapter's address, another port
+
+  // A sweep around the order number: 21 replies in the window, 20 outside.
+  const long sent = Proc().ValuesSent();
+  for (int shift = -20; shift <= 20; ++shift) Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 666)}, shift));
+  EXPECT_EQ(Proc().ValuesSent(), sent) << "nothing of the flood is published";
+  EXPECT_EQ(Proc().StrayReplies(), 20);
+  const std::string line = "replies outside the order window from " + sim.Address();
+  EXPECT_EQ(watch.Count(line), 1u);
+  EXPECT_TRUE(watch.Contains("Adapter link: 1 " + line + " (the latest for device 7)"));
+
+  // The adapter's own reply still arrives.
+  EXPECT_TRUE(Taken(sim, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 230)})));
+  ASSERT_TRUE(inbox_.Wait(Val(7, 6, 1)));
+  for (const CVxkDataGroup& g : inbox_.With(Val(7, 6, 1))) EXPECT_EQ(g[Val(7, 6, 1)].Get_long(), 230);
+
+  // The next line waits for the minute, then counts everything since the first.
+  seconds = 59;
+  Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {}, 100));
+  EXPECT_EQ(watch.Count(line), 1u);
+  seconds = 60;
+  Deliver(sim, ReplyTo(q, NET_CMD_DATA_REPLY, {}, 100));
+  EXPECT_TRUE(watch.Contains("Adapter link: 21 " + line));
 }
 
 TEST_F(NetCommTest, AnnouncedMacMovesItsDeviceToTheNewAddress) {
