@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "VxAPI.h"
@@ -60,7 +62,14 @@ int CDataProcess::InitEngine(const std::string& channel, int size) {
   return m_Engine.InitEngine(channel.c_str(), {}, nullptr, 0, size, LMSG_MIN_DATA_SIZE);
 }
 
-int CDataProcess::OpenSocket(UINT port) { return CreateSocket(port, VXSOCK_UDP, VXSOCK_BROADCAST); }
+int CDataProcess::OpenSocket(UINT port, std::string* why) {
+  errno = 0;
+  if (CreateSocket(port, VXSOCK_UDP, VXSOCK_BROADCAST)) return 1;
+  const int err = errno;
+  if (why)
+    *why = "cannot bind UDP 0.0.0.0:" + std::to_string(port) + ": " + (err ? std::strerror(err) : "unknown reason");
+  return 0;
+}
 
 void CDataProcess::SetSendSwitch(int on) {
   std::lock_guard<std::mutex> g(m_SwitchLock);
@@ -299,7 +308,8 @@ void CDataProcess::SendControl(const CVxkDataGroup& group) {
 void CDataProcess::ChangePort(UINT port) {
   Close();
   if (m_Timing.rebindWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_Timing.rebindWaitMs));
-  if (!OpenSocket(port)) NETCOMM_WATCH(400, "Adapter link: cannot bind UDP port %u\n", port);
+  std::string why;
+  if (!OpenSocket(port, &why)) NETCOMM_WATCH(400, "Adapter link: %s\n", why.c_str());
   SetSendSwitch(1);
   QueryAll();
 }

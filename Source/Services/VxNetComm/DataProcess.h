@@ -55,8 +55,9 @@ class CDataProcess : public CVxSocket {
 
   // Opens the channel (every id, no window) with a latest-value table of `size` slots.
   int InitEngine(const std::string& channel, int size);
-  // Binds the UDP socket on `port` with broadcast allowed.
-  int OpenSocket(UINT port);
+  // Binds the UDP socket on `port` with broadcast allowed; on failure *why says what
+  // failed and the system's reason.
+  int OpenSocket(UINT port, std::string* why = nullptr);
   void SetSendSwitch(int on);
   // True when it turned receiving on.
   bool SetReceiveSwitch(int on);

@@ -1,10 +1,15 @@
 // The adapter link with real UDP on loopback against simulated adapters, and a real
 // service channel with a peer engine that plays the other modules.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -310,6 +315,37 @@ TEST_F(NetCommTest, DatagramsBeforeTheReceiveSwitchAreDropped) {
   EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 0, 1));
 }
 
+TEST_F(NetCommTest, FailedBindSaysWhyBeforeTheStartFails) {
+  // The link's port held by another socket.
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  struct Case {
+    std::string port, line;
+  } cases[] = {
+      {std::to_string(port_),
+       "Adapter link: cannot bind UDP 0.0.0.0:" + std::to_string(port_) + ": " + std::strerror(EADDRINUSE)},
+      {"70000", "Adapter link: cannot bind UDP 0.0.0.0:70000: " + std::string(std::strerror(EINVAL))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    folder_.WriteFile("WattloreSE.ini", "[BASE]\r\nPort=" + c.port + "\r\n");
+    wtest::WatchCapture watch;
+    CVxNetComm link;
+    NetCommTestAccess::SetTiming(link, Manual());
+    testing::internal::CaptureStderr();
+    const int started = link.Run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(watch.Contains(c.line));
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+  }
+  close(holder);
+}
+
 TEST_F(NetCommTest, ReceiveSwitchNeedsRun) {
   CVxNetComm link;
   EXPECT_EQ(link.SetReceiveSockt(), 0);
@@ -375,7 +411,8 @@ TEST_F(NetCommTest, FloodOfForgedRepliesIsRefusedAndWatched) {
 
   // A sweep around the order number: 21 replies in the window, 20 outside.
   const long sent = Proc().ValuesSent();
-  for (int shift = -20; shift <= 20; ++shift) Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 666)}, shift));
+  for (int shift = -20; shift <= 20; ++shift)
+    Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 666)}, shift));
   EXPECT_EQ(Proc().ValuesSent(), sent) << "nothing of the flood is published";
   EXPECT_EQ(Proc().StrayReplies(), 20);
   const std::string line = "replies outside the order window from " + sim.Address();
