@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "VxAPI.h"
@@ -24,6 +26,8 @@ uint32_t ParseAddress(const std::string& ip) {
 
 bool ValidPort(int port) { return port > 0 && port <= 65535; }
 
+uint64_t Endpoint(uint32_t address, UINT port) { return uint64_t(address) << 16 | (port & 0xFFFF); }
+
 UINT SystemID(int device, UINT code) { return VxMakeDataID(UINT(device), DATA_KIND_SYSTEM, code); }
 
 CVxkDataGroup LinkGroup(int device, int state) {
@@ -42,7 +46,7 @@ CDataProcess::CDataProcess(const NetCommTiming& timing)
     : m_Timing(timing), m_nCutTime(CRegSetting().GetCutTime()), m_Engine(this) {
   for (auto& m : m_nMissed) m = -1;
   for (auto& o : m_nOrder) o = 0;
-  for (auto& a : m_nSlotAddr) a = 0;
+  for (auto& a : m_nSlotEndpoint) a = 0;
   m_StartTime = m_LastLine = std::chrono::steady_clock::now();
 }
 
@@ -58,16 +62,25 @@ int CDataProcess::InitEngine(const std::string& channel, int size) {
   return m_Engine.InitEngine(channel.c_str(), {}, nullptr, 0, size, LMSG_MIN_DATA_SIZE);
 }
 
-int CDataProcess::OpenSocket(UINT port) { return CreateSocket(port, VXSOCK_UDP, VXSOCK_BROADCAST); }
+int CDataProcess::OpenSocket(UINT port, std::string* why) {
+  errno = 0;
+  if (CreateSocket(port, VXSOCK_UDP, VXSOCK_BROADCAST)) return 1;
+  const int err = errno;
+  if (why)
+    *why = "cannot bind UDP 0.0.0.0:" + std::to_string(port) + ": " + (err ? std::strerror(err) : "unknown reason");
+  return 0;
+}
 
 void CDataProcess::SetSendSwitch(int on) {
   std::lock_guard<std::mutex> g(m_SwitchLock);
   m_nSend = on;
 }
 
-void CDataProcess::SetReceiveSwitch(int on) {
+bool CDataProcess::SetReceiveSwitch(int on) {
   std::lock_guard<std::mutex> g(m_SwitchLock);
+  const bool turnedOn = on && !m_nReceive;
   m_nReceive = on;
+  return turnedOn;
 }
 
 std::vector<tagAmbrelInfo> CDataProcess::Table() {
@@ -116,6 +129,7 @@ void CDataProcess::QueryAll() {
     SendRatingQueryLocked(e);
     Pace();
   }
+  ++m_nRounds;
 }
 
 void CDataProcess::PollCycle() {
@@ -131,11 +145,39 @@ void CDataProcess::PollCycle() {
     if (!m_nMissed[Slot(slot)].compare_exchange_strong(was, now)) continue;
     if (offline) ReportOffline(slot);
   }
+  ++m_nCycles;
+}
+
+void CPollThread::RequestRound() {
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_bRound = true;
+  }
+  m_Wake.notify_one();
+}
+
+void CPollThread::Stop() {
+  {
+    std::lock_guard<std::mutex> g(m_Lock);
+    m_bStop = true;
+  }
+  m_Wake.notify_one();
 }
 
 int CPollThread::Run() {
   m_pProcess->PollCycle();
-  return Sleep(m_nPeriodMs);  // 0 on the stop request: the thread ends
+  const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPeriodMs);
+  std::unique_lock<std::mutex> l(m_Lock);
+  for (;;) {
+    if (!m_Wake.wait_until(l, due, [&] { return m_bStop || m_bRound; })) break;
+    if (m_bStop) return 0;
+    m_bRound = false;
+    l.unlock();
+    m_pProcess->QueryAll();
+    l.lock();
+  }
+  l.unlock();
+  return Sleep(0);  // 0 on a stop request of the base: the thread ends
 }
 
 // ---- The service channel --------------------------------------------------------------
@@ -170,7 +212,14 @@ void CDataProcess::OnChannel(const CVxkDataGroup& group) {
     switch (VxDataCode(id)) {
       case MSGID_DEV_ADD:
       case MSGID_DEV_MODIFY:
-        if (IsDeviceNumber(device)) AddDevice(ReadDeviceRecord(group, device), VxDataCode(id));
+        if (IsDeviceNumber(device)) {
+          std::string pwdError;
+          const tagAmbrelInfo record = ReadDeviceRecord(group, device, &pwdError);
+          if (!pwdError.empty())
+            NETCOMM_WATCH(400, "Device %u: verify code not readable, the adapter is queried without it: %s\n", device,
+                          pwdError.c_str());
+          AddDevice(record, VxDataCode(id));
+        }
         break;
       case MSGID_DEV_DELETE:
         if (IsDeviceNumber(device)) RemoveDevice(int(device));
@@ -184,11 +233,31 @@ void CDataProcess::OnChannel(const CVxkDataGroup& group) {
   }
 }
 
-void CDataProcess::SetSlotAddress(int slot, const std::string& ip) { m_nSlotAddr[Slot(slot)] = ParseAddress(ip); }
+void CDataProcess::SetSlotEndpoint(int slot, const std::string& ip, int port) {
+  const uint32_t a = ParseAddress(ip);
+  m_nSlotEndpoint[Slot(slot)] = a && ValidPort(port) ? Endpoint(a, UINT(port)) : 0;
+}
 
-bool CDataProcess::FromSlotAddress(int slot, const char* peerAddress) const {
-  const uint32_t held = m_nSlotAddr[Slot(slot)].load();
-  return held != 0 && peerAddress && held == ParseAddress(peerAddress);
+bool CDataProcess::FromSlotEndpoint(int slot, const char* peerAddress, UINT peerPort) const {
+  const uint64_t held = m_nSlotEndpoint[Slot(slot)].load();
+  return held != 0 && peerAddress && held == Endpoint(ParseAddress(peerAddress), peerPort);
+}
+
+void CDataProcess::NoteStrayReply(const char* peerAddress, int device) {
+  const auto now = m_Timing.clock ? m_Timing.clock() : std::chrono::steady_clock::now();
+  std::optional<long> due;
+  {
+    std::lock_guard<std::mutex> g(m_StrayLock);
+    due = m_Stray.Note(ParseAddress(peerAddress ? peerAddress : ""), now);
+  }
+  if (due)
+    NETCOMM_WATCH(300, "Adapter link: %ld replies outside the order window from %s (the latest for device %d)\n", *due,
+                  peerAddress ? peerAddress : "", device);
+}
+
+long CDataProcess::StrayReplies() {
+  std::lock_guard<std::mutex> g(m_StrayLock);
+  return m_Stray.Total();
 }
 
 void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
@@ -207,7 +276,7 @@ void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
     *it = record;
   else
     it = m_Table.insert(m_Table.end(), record);
-  SetSlotAddress(device, record.ab_ip);
+  SetSlotEndpoint(device, record.ab_ip, record.ab_port);
   SendDataQueryLocked(*it);
   SendRatingQueryLocked(*it);
 }
@@ -215,7 +284,7 @@ void CDataProcess::AddDevice(const tagAmbrelInfo& record, UINT code) {
 void CDataProcess::RemoveDevice(int device) {
   std::lock_guard<std::mutex> g(m_TableLock);
   m_nMissed[Slot(device)] = -1;
-  SetSlotAddress(device, "");
+  SetSlotEndpoint(device, "", 0);
   std::erase_if(m_Table, [&](const tagAmbrelInfo& e) { return e.ab_id == device; });
 }
 
@@ -239,7 +308,8 @@ void CDataProcess::SendControl(const CVxkDataGroup& group) {
 void CDataProcess::ChangePort(UINT port) {
   Close();
   if (m_Timing.rebindWaitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_Timing.rebindWaitMs));
-  if (!OpenSocket(port)) NETCOMM_WATCH(400, "Adapter link: cannot bind UDP port %u\n", port);
+  std::string why;
+  if (!OpenSocket(port, &why)) NETCOMM_WATCH(400, "Adapter link: %s\n", why.c_str());
   SetSendSwitch(1);
   QueryAll();
 }
@@ -264,12 +334,12 @@ void CDataProcess::NoteTraffic(DWORD bytes) {
   m_nBytes += long(bytes);
 }
 
-void CDataProcess::OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT) {
-  Decode(data, length, peerAddress);
+void CDataProcess::OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) {
+  Decode(data, length, peerAddress, peerPort);
   ++m_nHandled;
 }
 
-void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddress) {
+void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) {
   {
     std::lock_guard<std::mutex> g(m_SwitchLock);
     if (!m_nReceive) {
@@ -295,13 +365,17 @@ void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddres
     WriteTrace(2, "Device %d: reply command %u not taken\r\n", device, UINT(head.CommandId));
     return;
   }
-  // Only the adapter at the device's address speaks for it.
-  if (!FromSlotAddress(device, peerAddress)) {
-    WriteTrace(2, "Device %d: reply from %s, not from the adapter's address\r\n", device, peerAddress ? peerAddress : "");
+  const int stored = m_nOrder[Slot(device)].load();
+  const bool inWindow = OrderInWindow(stored, head.Order);
+  // Counted by address whatever the port: a sweep of order numbers is a forger's.
+  if (!inWindow) NoteStrayReply(peerAddress, device);
+  // Only the adapter, from its address and port, speaks for its device.
+  if (!FromSlotEndpoint(device, peerAddress, peerPort)) {
+    WriteTrace(2, "Device %d: reply from %s:%u, not from the adapter's address and port\r\n", device,
+               peerAddress ? peerAddress : "", peerPort);
     return;
   }
-  const int stored = m_nOrder[Slot(device)].load();
-  if (!OrderInWindow(stored, head.Order)) {
+  if (!inWindow) {
     WriteTrace(2, "设备%d接收到的数据包不正确--[%u-%X]-[%u-%X]!\r\n", device, UINT(WORD(stored)), UINT(WORD(stored)),
                UINT(head.Order), UINT(head.Order));
     return;
@@ -338,7 +412,7 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
         case AnnounceStep::LoseAddress: {
           NETCOMM_WATCH(300, "Device %d (MAC %s) loses address %s to the adapter with MAC %s\n", s.device,
                         s.mac.c_str(), s.oldIp.c_str(), mac.c_str());
-          SetSlotAddress(s.device, "");
+          SetSlotEndpoint(s.device, "", 0);
           out.push_back(AnnouncementGroup(s.device, s.mac, "", 0));
           if (m_nMissed[Slot(s.device)].load() != -1) out.push_back(LinkGroup(s.device, 1));
           // Late replies to its old order number are no longer taken.
@@ -348,7 +422,7 @@ void CDataProcess::OnAnnouncement(const CVxPduReader& pdu, const char* peerAddre
         case AnnounceStep::TakeAddress:
           NETCOMM_WATCH(300, "Device %d (MAC %s) moves from address '%s' to %s\n", s.device, mac.c_str(),
                         s.oldIp.c_str(), ip.c_str());
-          SetSlotAddress(s.device, ip);
+          SetSlotEndpoint(s.device, ip, it->ab_port);
           out.push_back(AnnouncementGroup(s.device, mac, ip, 0));
           SendDataQueryLocked(*it);
           SendRatingQueryLocked(*it);

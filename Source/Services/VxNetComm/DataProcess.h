@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ struct NetCommTiming {
   int pacingMs = 1;        // after each query of a cycle
   int periodMs = -1;       // between two poll cycles; -1: ItinerantTime minutes
   bool pollThread = true;  // false: cycles run only when asked for
+  // The clock of the watch lines on refused replies; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 class CDataProcess;
@@ -51,10 +55,12 @@ class CDataProcess : public CVxSocket {
 
   // Opens the channel (every id, no window) with a latest-value table of `size` slots.
   int InitEngine(const std::string& channel, int size);
-  // Binds the UDP socket on `port` with broadcast allowed.
-  int OpenSocket(UINT port);
+  // Binds the UDP socket on `port` with broadcast allowed; on failure *why says what
+  // failed and the system's reason.
+  int OpenSocket(UINT port, std::string* why = nullptr);
   void SetSendSwitch(int on);
-  void SetReceiveSwitch(int on);
+  // True when it turned receiving on.
+  bool SetReceiveSwitch(int on);
   // A query loop under way ends early from now on, so the poll thread stops in time.
   void BeginClose() { m_bClosing = true; }
 
@@ -75,6 +81,11 @@ class CDataProcess : public CVxSocket {
   long SendMicros() const { return m_nSendMicros.load(); }  // spent handing groups to the channel
   // Datagrams handed to OnDataReceived that it has finished with, taken or not.
   long DatagramsHandled() const { return m_nHandled.load(); }
+  // Replies refused by the order window, from any source.
+  long StrayReplies();
+  // Query rounds finished (a cycle's included) and cycles whose misses were counted.
+  long RoundsSent() const { return m_nRounds.load(); }
+  long CyclesCounted() const { return m_nCycles.load(); }
   std::vector<tagAmbrelInfo> Table();
 
  private:
@@ -92,10 +103,11 @@ class CDataProcess : public CVxSocket {
   // The group is handed over: the engine takes it by value.
   int SendGroup(CVxkDataGroup group);
   void NoteTraffic(DWORD bytes);
-  void Decode(BYTE* const data, DWORD length, const char* peerAddress);
-  // The address of slot `slot` as the table holds it (0: none).
-  void SetSlotAddress(int slot, const std::string& ip);
-  bool FromSlotAddress(int slot, const char* peerAddress) const;
+  void Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort);
+  // Where the adapter of slot `slot` answers from: its address and port.
+  void SetSlotEndpoint(int slot, const std::string& ip, int port);
+  bool FromSlotEndpoint(int slot, const char* peerAddress, UINT peerPort) const;
+  void NoteStrayReply(const char* peerAddress, int device);
   int NextOrder() { return m_nOrderCounter.fetch_add(1); }
   static size_t Slot(int device) { return size_t(device); }
 
@@ -104,7 +116,8 @@ class CDataProcess : public CVxSocket {
 
   std::array<std::atomic<int>, NETCOMM_SLOTS> m_nMissed;  // -1: no adapter
   std::array<std::atomic<int>, NETCOMM_SLOTS> m_nOrder;   // last data query's order number
-  std::array<std::atomic<uint32_t>, NETCOMM_SLOTS> m_nSlotAddr;  // IPv4, network order; 0: none
+  // IPv4 (network order) << 16 | port; 0: none.
+  std::array<std::atomic<uint64_t>, NETCOMM_SLOTS> m_nSlotEndpoint;
   std::atomic<int> m_nOrderCounter{1};
   std::atomic<bool> m_bClosing{false};
 
@@ -117,6 +130,9 @@ class CDataProcess : public CVxSocket {
 
   CVxkDataGroup m_ReplyGroup;  // dispatch thread only
 
+  std::mutex m_StrayLock;
+  StrayReplyCounter m_Stray;
+
   // Traffic statistics.
   std::chrono::steady_clock::time_point m_StartTime, m_LastLine;  // dispatch thread only
   long m_nBytes = 0, m_nBytesAtLine = 0;                          // dispatch thread only
@@ -124,23 +140,37 @@ class CDataProcess : public CVxSocket {
   std::atomic<long> m_nValuesSent{0};
   std::atomic<long> m_nSendMicros{0};
   std::atomic<long> m_nHandled{0};
+  std::atomic<long> m_nRounds{0};
+  std::atomic<long> m_nCycles{0};
 
   // Last: it goes first, so an OnReceive still running finds every other member.
   CNetCommEngine m_Engine;
 };
 
-// Runs a poll cycle, then waits the period on its stop request.
+// Runs a poll cycle, then waits the period. A round asked for meanwhile is sent at
+// once and leaves the period as it was.
 class CPollThread : public CVxThread {
  public:
   CPollThread(CDataProcess* process, int periodMs) : m_pProcess(process), m_nPeriodMs(periodMs) {}
-  ~CPollThread() override { ShutdownThread(); }
+  ~CPollThread() override {
+    Stop();
+    ShutdownThread();
+  }
+  // One round of queries to every entry, without counting a missed cycle.
+  void RequestRound();
 
  protected:
   int Run() override;
 
  private:
+  void Stop();
+
   CDataProcess* m_pProcess;
   int m_nPeriodMs;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;
+  bool m_bRound = false;
+  bool m_bStop = false;
 };
 
 }  // namespace netcomm

@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstdio>
+#include <optional>
 
+#include "VxSecret/VxSecret.h"
 #include "VxSettings/WriteTrace.h"
 
 namespace netcomm {
@@ -60,7 +62,7 @@ bool AddItemValue(const NET_PDU_DATA& item, UINT id, CVxkDataGroup& out) {
 
 }  // namespace
 
-tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device) {
+tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device, std::string* pwdError) {
   auto field = [&](UINT code) -> const CVxkData* {
     int i = group.GetIndex(VxMakeDataID(device, DATA_KIND_SYSTEM, code));
     return i < 0 ? nullptr : &group.GetAt(i);
@@ -81,7 +83,11 @@ tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device) {
   e.ab_t_id = number(MSGID_DEV_TYPE);
   e.ab_port = number(MSGID_DEV_PORT);
   e.ab_clock = number(MSGID_DEV_INTERVAL);
-  e.ab_pwd = text(MSGID_DEV_PWD);
+  std::string error;
+  if (std::optional<std::string> pwd = UnprotectSecret(text(MSGID_DEV_PWD), &error))
+    e.ab_pwd = std::move(*pwd);
+  else if (pwdError)
+    *pwdError = error;
   e.ab_mac = text(MSGID_DEV_MAC);
   e.a_id = number(MSGID_DEV_AREA);
   return e;
@@ -90,6 +96,27 @@ tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device) {
 bool OrderInWindow(int stored, WORD received) {
   int d = int16_t(WORD(stored) - received);
   return d >= -NETCOMM_ORDER_WINDOW && d <= NETCOMM_ORDER_WINDOW;
+}
+
+std::optional<long> StrayReplyCounter::Note(uint32_t address, Clock::time_point now) {
+  ++m_nTotal;
+  auto it = m_Entries.find(address);
+  if (it == m_Entries.end()) {
+    // Addresses quiet for a minute are forgotten first; a sweep of forged sources
+    // must not grow the table without end.
+    if (m_Entries.size() >= kAddresses)
+      std::erase_if(m_Entries, [&](const auto& e) { return now - e.second.lastLine >= kLineEvery; });
+    if (m_Entries.size() >= kAddresses) m_Entries.clear();
+    m_Entries.emplace(address, Entry{0, now});  // the first is written at once
+    return 1;
+  }
+  Entry& e = it->second;
+  ++e.pending;
+  if (now - e.lastLine < kLineEvery) return std::nullopt;
+  const long n = e.pending;
+  e.pending = 0;
+  e.lastLine = now;
+  return n;
 }
 
 bool IsDecodedCommand(WORD commandId) {

@@ -4,7 +4,10 @@
 // with the adapter table.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VxData.h"
@@ -60,11 +63,35 @@ inline constexpr int NETCOMM_ORDER_WINDOW = 10;
 inline constexpr size_t NETCOMM_SEND_BUFFER = 2048;
 
 // The record of `device` in a device record group; a missing field stays empty or 0.
-tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device);
+// The verify code comes protected or in clear; one that cannot be unprotected stays
+// empty, with the reason (never the code) in *pwdError.
+tagAmbrelInfo ReadDeviceRecord(const CVxkDataGroup& group, UINT device, std::string* pwdError = nullptr);
 
 // The stored order number's low 16 bits against a reply's, as a signed 16-bit
 // difference, so the window holds across the wrap from 0xFFFF to 0.
 bool OrderInWindow(int stored, WORD received);
+
+// Replies refused by the order window, counted per source address. A forger who
+// sweeps the order numbers sends thousands of them: the watch log gets at most one
+// line a minute per address, with the count since the line before.
+class StrayReplyCounter {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kLineEvery = std::chrono::minutes(1);
+  static constexpr size_t kAddresses = 4096;  // addresses followed at once
+
+  // Counts one reply from `address`; the count to write when a line is due now.
+  std::optional<long> Note(uint32_t address, Clock::time_point now);
+  long Total() const { return m_nTotal; }
+
+ private:
+  struct Entry {
+    long pending = 0;
+    Clock::time_point lastLine;
+  };
+  std::unordered_map<uint32_t, Entry> m_Entries;
+  long m_nTotal = 0;
+};
 
 // Replies whose items become values: ratings (5), data (6) and the adapter's own
 // state reports (15).

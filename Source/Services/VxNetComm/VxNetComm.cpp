@@ -51,7 +51,8 @@ CodeRegion FindCodeRegion() {
   return r;
 }
 
-// Libraries have no message boxes: the text goes to the watch log and standard error.
+// Libraries have no message boxes: the text of a box, and of a failure that ends the
+// start, goes to the watch log and standard error.
 void MessageBoxLine(const char* text) {
   InitWatch(kModule, 400);
   Watch("%s\n", text);
@@ -112,8 +113,10 @@ int CVxNetComm::Run() {
   Wait(m_pTiming->startWaitMs);
 
   const int port = int(GetPrivateProfileInt("BASE", "Port", kDefaultPort, "WattloreSE.ini"));
-  if (!m_pDataProcess->OpenSocket(UINT(port))) {
+  std::string why;
+  if (!m_pDataProcess->OpenSocket(UINT(port), &why)) {
     WriteTrace(4, "hDataProcess.CreateSocket(%d,SOCK_DGRAM,SO_BROADCAST)-------->fail!", port);
+    MessageBoxLine(("Adapter link: " + why).c_str());
     return 0;
   }
   m_pDataProcess->SetSendSwitch(1);
@@ -133,7 +136,9 @@ int CVxNetComm::Run() {
 
 int CVxNetComm::SetReceiveSockt() {
   if (!m_pDataProcess) return 0;
-  m_pDataProcess->SetReceiveSwitch(1);
+  // The queries of the start-up were answered while replies were still dropped: one
+  // round now, so the first values do not wait a whole poll period.
+  if (m_pDataProcess->SetReceiveSwitch(1) && m_pPollThread) m_pPollThread->RequestRound();
   return 1;
 }
 

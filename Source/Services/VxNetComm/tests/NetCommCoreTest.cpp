@@ -2,12 +2,18 @@
 // datagrams it builds, device records and the reconciliation of announcements.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "NetCommCore.h"
+#include "VxSecret/VxSecret.h"
 #include "WattloreTesting/HexBytes.h"
+#include "WattloreTesting/TestSupport.h"
 
 namespace {
 
@@ -208,6 +214,35 @@ TEST(DeviceRecord, FieldsByIdentifier) {
   EXPECT_EQ(e.a_id, 0);
 }
 
+class DeviceRecordCode : public wtest::ProgramFolderTest {};
+
+TEST_F(DeviceRecordCode, ProtectedOrClear) {
+  const std::string earlierKey = ProtectSecret("old").value_or("");
+  ASSERT_EQ(unlink(SecretKeyPath().c_str()), 0);  // protected under a key that is gone
+  const std::string protectedCode = ProtectSecret("s3cret").value_or("");
+  ASSERT_TRUE(IsProtectedSecret(protectedCode));
+  struct Case {
+    std::string sent, expected;
+    bool readable;
+  } cases[] = {
+      {"s3cret", "s3cret", true},
+      {"", "", true},
+      {protectedCode, "s3cret", true},
+      {"enc1:AAAA", "", false},
+      {earlierKey, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    CVxkDataGroup g = Record(7);
+    g.Add(c.sent.c_str(), Id(7, DATA_KIND_SYSTEM, MSGID_DEV_PWD));  // replaces "secret"
+    std::string error;
+    tagAmbrelInfo e = ReadDeviceRecord(g, 7, &error);
+    EXPECT_EQ(e.ab_pwd, c.expected);
+    EXPECT_EQ(error.empty(), c.readable) << error;
+    EXPECT_EQ(e.ab_ip, "127.0.0.9") << "the rest of the record stands";
+  }
+}
+
 tagAmbrelInfo Entry(int id, std::string ip, std::string mac, std::string pwd = "abc") {
   tagAmbrelInfo e;
   e.ab_id = id;
@@ -333,6 +368,43 @@ TEST(Announcement, Reconciliation) {
       EXPECT_EQ(c.table[i].ab_mac, c.after[i].second) << i;
     }
   }
+}
+
+TEST(StrayReplies, AtMostOneLineAMinutePerAddress) {
+  using namespace std::chrono;
+  const auto t0 = StrayReplyCounter::Clock::time_point{} + hours(1);
+  StrayReplyCounter c;
+  struct Step {
+    uint32_t address;
+    int atSeconds;
+    std::optional<long> line;
+  } steps[] = {
+      {1, 0, 1},              // the first is written at once
+      {1, 1, std::nullopt},   // then counted
+      {1, 59, std::nullopt},  //
+      {2, 59, 1},             // another address has its own minute
+      {1, 60, 3},             // a minute after the line: the count since it
+      {1, 61, std::nullopt},  //
+      {1, 200, 2},            //
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.address) + " at " + std::to_string(s.atSeconds));
+    EXPECT_EQ(c.Note(s.address, t0 + seconds(s.atSeconds)), s.line);
+  }
+  EXPECT_EQ(c.Total(), 7);
+}
+
+TEST(StrayReplies, ForgedSourcesDoNotGrowTheTableWithoutEnd) {
+  using namespace std::chrono;
+  const auto t0 = StrayReplyCounter::Clock::time_point{} + hours(1);
+  StrayReplyCounter c;
+  for (uint32_t a = 1; a <= StrayReplyCounter::kAddresses; ++a) ASSERT_EQ(c.Note(a, t0), 1);
+  // Full: within the minute address 1 is still followed ...
+  EXPECT_EQ(c.Note(1, t0 + seconds(30)), std::nullopt);
+  // ... and a minute on, a new address makes room by forgetting the quiet ones.
+  EXPECT_EQ(c.Note(0xFFFF, t0 + seconds(90)), 1);
+  EXPECT_EQ(c.Note(1, t0 + seconds(91)), 1) << "forgotten with its count, so it starts afresh";
+  EXPECT_EQ(c.Note(0xFFFF, t0 + seconds(92)), std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // The adapter link with real UDP on loopback against simulated adapters, and a real
 // service channel with a peer engine that plays the other modules.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -12,6 +19,7 @@
 #include "NetCommTesting.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "VxPlatform/Registry.h"
+#include "VxSecret/VxSecret.h"
 #include "WattloreTesting/HexBytes.h"
 #include "WattloreTesting/SimAdapter.h"
 #include "WattloreTesting/TestSupport.h"
@@ -141,14 +149,15 @@ class NetCommTest : public wtest::ProgramFolderTest {
   void Cycle() { ASSERT_TRUE(NetCommTestAccess::RunCycle(*link_)); }
 
   // A device record as the history writer and the device dialog send it.
-  void Record(UINT dev, const std::string& ip, int port, UINT code = MSGID_DEV_ADD, const std::string& mac = "") {
+  void Record(UINT dev, const std::string& ip, int port, UINT code = MSGID_DEV_ADD, const std::string& mac = "",
+              const std::string& pwd = "abc") {
     CVxkDataGroup g;
     g.Add(3001, Sys(dev, MSGID_DEV_AREA));
     g.Add(ip.c_str(), Sys(dev, MSGID_DEV_IP));
     g.Add(10, Sys(dev, MSGID_DEV_TYPE));
     g.Add(port, Sys(dev, MSGID_DEV_PORT));
     g.Add(20, Sys(dev, MSGID_DEV_INTERVAL));
-    g.Add("abc", Sys(dev, MSGID_DEV_PWD));
+    g.Add(pwd.c_str(), Sys(dev, MSGID_DEV_PWD));
     g.Add(mac.c_str(), Sys(dev, MSGID_DEV_MAC));
     g.Add(0, Sys(dev, code));
     ASSERT_EQ(peer_.SendMsg(g, 0), 1);
@@ -306,6 +315,37 @@ TEST_F(NetCommTest, DatagramsBeforeTheReceiveSwitchAreDropped) {
   EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 0, 1));
 }
 
+TEST_F(NetCommTest, FailedBindSaysWhyBeforeTheStartFails) {
+  // The link's port held by another socket.
+  const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port_);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  struct Case {
+    std::string port, line;
+  } cases[] = {
+      {std::to_string(port_),
+       "Adapter link: cannot bind UDP 0.0.0.0:" + std::to_string(port_) + ": " + std::strerror(EADDRINUSE)},
+      {"70000", "Adapter link: cannot bind UDP 0.0.0.0:70000: " + std::string(std::strerror(EINVAL))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    folder_.WriteFile("WattloreSE.ini", "[BASE]\r\nPort=" + c.port + "\r\n");
+    wtest::WatchCapture watch;
+    CVxNetComm link;
+    NetCommTestAccess::SetTiming(link, Manual());
+    testing::internal::CaptureStderr();
+    const int started = link.Run();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(watch.Contains(c.line));
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+  }
+  close(holder);
+}
+
 TEST_F(NetCommTest, ReceiveSwitchNeedsRun) {
   CVxNetComm link;
   EXPECT_EQ(link.SetReceiveSockt(), 0);
@@ -319,6 +359,7 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
   Add(7, sim);
   const SimDatagram q = LastQuery(sim, NET_CMD_QUERY_DATA, 7);
   SimAdapter forger(sim.Address() == "127.0.0.3" ? "127.0.0.4" : "127.0.0.3");
+  SimAdapter otherPort(sim.Address());
 
   struct Case {
     const char* name;
@@ -327,6 +368,7 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
     bool taken;
   } cases[] = {
       {"from another address", &forger, sim.BuildReply(q), false},
+      {"from the adapter's address, another port", &otherPort, sim.BuildReply(q), false},
       {"a query, not a reply", &sim, ReplyTo(q, NET_CMD_QUERY_DATA, {SimItem::Long(1, 1)}), false},
       {"a control command", &sim, ReplyTo(q, NET_CMD_CONTROL, {SimItem::Long(1, 1)}), false},
       {"wrong mark", &sim, [&] { Bytes b = sim.BuildReply(q); b[3] = 0xA5; return b; }(), false},
@@ -352,6 +394,43 @@ TEST_F(NetCommTest, OnlyTheAdapterSpeaksForItsDevice) {
   EXPECT_EQ(g[Sys(7, MSGID_LINK_STATE)].Get_int(), 0);
   EXPECT_EQ(g[Sys(7, 0xF002)].Get_int(), 1);
   EXPECT_EQ(g.GetIndex(Sys(7, MSGID_DEV_ADD)), -1);
+}
+
+TEST_F(NetCommTest, FloodOfForgedRepliesIsRefusedAndWatched) {
+  wtest::WatchCapture watch;
+  std::atomic<int> seconds{0};
+  const auto t0 = std::chrono::steady_clock::now();
+  NetCommTiming t = Manual();
+  t.clock = [&] { return t0 + std::chrono::seconds(seconds.load()); };
+  Start(2, true, t);
+  SimAdapter sim;
+  sim.SetSilent(true);
+  Add(7, sim);
+  const SimDatagram q = LastQuery(sim, NET_CMD_QUERY_DATA, 7);
+  SimAdapter forger(sim.Address());  // the adapter's address, another port
+
+  // A sweep around the order number: 21 replies in the window, 20 outside.
+  const long sent = Proc().ValuesSent();
+  for (int shift = -20; shift <= 20; ++shift)
+    Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 666)}, shift));
+  EXPECT_EQ(Proc().ValuesSent(), sent) << "nothing of the flood is published";
+  EXPECT_EQ(Proc().StrayReplies(), 20);
+  const std::string line = "replies outside the order window from " + sim.Address();
+  EXPECT_EQ(watch.Count(line), 1u);
+  EXPECT_TRUE(watch.Contains("Adapter link: 1 " + line + " (the latest for device 7)"));
+
+  // The adapter's own reply still arrives.
+  EXPECT_TRUE(Taken(sim, ReplyTo(q, NET_CMD_DATA_REPLY, {SimItem::Long(1, 230)})));
+  ASSERT_TRUE(inbox_.Wait(Val(7, 6, 1)));
+  for (const CVxkDataGroup& g : inbox_.With(Val(7, 6, 1))) EXPECT_EQ(g[Val(7, 6, 1)].Get_long(), 230);
+
+  // The next line waits for the minute, then counts everything since the first.
+  seconds = 59;
+  Deliver(forger, ReplyTo(q, NET_CMD_DATA_REPLY, {}, 100));
+  EXPECT_EQ(watch.Count(line), 1u);
+  seconds = 60;
+  Deliver(sim, ReplyTo(q, NET_CMD_DATA_REPLY, {}, 100));
+  EXPECT_TRUE(watch.Contains("Adapter link: 21 " + line));
 }
 
 TEST_F(NetCommTest, AnnouncedMacMovesItsDeviceToTheNewAddress) {
@@ -431,6 +510,38 @@ TEST_F(NetCommTest, DeviceWithoutMacLearnsTheAnnouncedOne) {
   noMac[NET_HEAD_SHORT_SIZE + 3] = 5;  // a MAC item of five bytes is none
   EXPECT_FALSE(Taken(sim, noMac));
   EXPECT_EQ(Proc().Table().front().ab_ip, sim.Address());
+}
+
+TEST_F(NetCommTest, VerifyCodeArrivesProtectedOrInClear) {
+  wtest::WatchCapture watch;
+  Start();
+  SimAdapter sim;
+  sim.SetSilent(true);
+  const std::string code = "Gate-7f3q";
+  const std::string damaged = "enc1:AAAAbrokenbroken";
+  struct Case {
+    UINT dev;
+    std::string sent, onTheWire;
+  } cases[] = {
+      {7, ProtectSecret(code).value_or(""), code},
+      {8, code, code},
+      {9, damaged, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dev);
+    const size_t before = sim.ReceivedCount();
+    Record(c.dev, sim.Address(), sim.Port(), MSGID_DEV_ADD, "", c.sent);
+    ASSERT_TRUE(sim.WaitReceived(before + 2));
+    for (WORD cmd : {NET_CMD_QUERY_DATA, NET_CMD_QUERY_RATING}) {
+      const NET_COMM_PDU_HEAD h = LastQuery(sim, cmd, int(c.dev)).Pdu().Head();
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.PduHeadEx.Password)), c.onTheWire);
+    }
+  }
+  EXPECT_TRUE(watch.Contains("Device 9: verify code not readable"));
+  for (const std::string& line : watch.Lines()) {
+    EXPECT_EQ(line.find(code), std::string::npos) << line;
+    EXPECT_EQ(line.find("brokenbroken"), std::string::npos) << line;
+  }
 }
 
 TEST_F(NetCommTest, KindFourGroupBecomesTheControlDatagram) {
@@ -538,6 +649,35 @@ TEST_F(NetCommTest, PollThreadPollsOnItsOwn) {
   EXPECT_TRUE(wtest::WaitFor([&] { return QueriesFor(sim, NET_CMD_QUERY_DATA, 7) >= 4; }));
   EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 1, 1));
   link_.reset();  // stops the thread before the object it polls goes
+}
+
+TEST_F(NetCommTest, SwitchingReceivingOnQueriesEveryDeviceAtOnce) {
+  NetCommTiming t = Manual();
+  t.pollThread = true;
+  t.periodMs = 3600 * 1000;  // the next cycle is an hour away
+  // With CutTime 1 a counted cycle would report the silent adapter offline.
+  Start(1, false, t);
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().CyclesCounted() == 1; }));  // on the empty table
+  SimAdapter answering, silent;
+  answering.SetItems(NET_CMD_QUERY_DATA, {SimItem::Long(1, 230)});
+  silent.SetSilent(true);
+  Add(7, answering);
+  Add(8, silent);
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().DatagramsHandled() >= 2; }));
+  EXPECT_TRUE(inbox_.With(Val(7, 6, 1)).empty()) << "replies before the switch are dropped";
+  const long rounds = Proc().RoundsSent();
+
+  ASSERT_EQ(link_->SetReceiveSockt(), 1);
+  EXPECT_TRUE(inbox_.Wait(Val(7, 6, 1)));
+  EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 0, 1));
+  ASSERT_TRUE(wtest::WaitFor([&] { return Proc().RoundsSent() == rounds + 1; }));
+  EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_DATA, 8), 2u);
+  EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_RATING, 8), 2u);
+  EXPECT_EQ(Proc().CyclesCounted(), 1);
+  EXPECT_EQ(Proc().MissedCycles(8), 0);
+  EXPECT_EQ(inbox_.Count(Sys(8, MSGID_LINK_STATE), 1), 0u);
+
+  link_.reset();  // the hour's wait ends with the link
 }
 
 TEST_F(NetCommTest, PollPeriodIsAtLeastAMinute) {
