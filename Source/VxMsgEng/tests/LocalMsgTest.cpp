@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 
 #include <future>
@@ -491,6 +492,58 @@ TEST_F(LMsgTest, RegionLayoutIsTheSharedFormat) {
     struct stat st {};
     ASSERT_EQ(stat(vxp::ObjectPath(name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+  }
+}
+
+// What the root service creates, the programs of the installation's group can open.
+TEST_F(LMsgTest, ChannelOpensForTheProgramFolderGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a group and the child another user";
+  constexpr gid_t kSuite = 4242, kOther = 4243;
+  constexpr uid_t kUser = 4244;
+  ASSERT_EQ(chown(folder_.Path().c_str(), static_cast<uid_t>(-1), kSuite), 0);
+  struct Case {
+    bool member;
+    int attached;
+  };
+  const Case cases[] = {{true, 1}, {false, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::string channel = "Grouped" + std::to_string(n++);
+    Signal toChild;
+    ChildProcess child;
+    child.pid = wtest::ForkChild([&] {
+      if (toChild.Wait() != 'g') return 2;
+      const gid_t groups[] = {kSuite};
+      if (setgroups(c.member ? 1 : 0, groups) != 0 || setgid(kOther) != 0 || setuid(kUser) != 0) return 3;
+      Inbox in;
+      Engine e(in);
+      const int attached = Attach(e, channel.c_str());
+      if (attached != c.attached) return 4;
+      if (!attached) return 0;
+      CVxkDataGroup now;
+      if (e.GetData(now) != 1 || now.GetIndex(X) < 0 || now[X].Get_int() != 5) return 5;
+      return e.SendMsg(Ints({{Y, 6}}), 2) == 1 ? 0 : 6;
+    });
+    Inbox in;
+    Engine creator(in);
+    ASSERT_EQ(Attach(creator, channel.c_str()), 1);
+    ASSERT_EQ(creator.SendMsg(Ints({{X, 5}}), 1), 1);
+    for (const std::string& name : {channel, channel + "_BBB"}) {
+      for (const std::string& path : {vxp::ObjectPath(name), vxp::ObjectPath(name) + ".lock"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_gid, kSuite) << path;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << path;
+      }
+    }
+    toChild.Send('g');
+    EXPECT_EQ(wtest::WaitChild(child.pid), 0);
+    child.pid = -1;
+    if (c.member) {
+      ASSERT_TRUE(in.WaitCount(1));
+      EXPECT_EQ(in.Got()[0].group[Y].Get_int(), 6);
+    }
   }
 }
 
