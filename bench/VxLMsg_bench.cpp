@@ -1,6 +1,7 @@
 // Local message engine: cross-process latency from SendMsg to OnReceive, throughput of
 // 40-item groups between two processes, idle CPU of one engine, and the same figures
-// for a reader that polls every millisecond (the wake-up the engine replaced).
+// for a reader that polls every millisecond (the wake-up the engine replaced), and the
+// latest-value table of a service channel sized for 2999 adapters.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -18,6 +19,7 @@
 #include "LMsgTesting.h"
 #include "VxLMsg.h"
 #include "VxPlatform/NamedMutex.h"
+#include "VxSettings/RegSetting.h"
 
 namespace {
 
@@ -214,6 +216,99 @@ void BM_PollingBaseline(benchmark::State& state) {
   state.counters["p99_us"] = Percentile(lat, 0.99) / 1000;
 }
 BENCHMARK(BM_PollingBaseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The service channel at full size, as its modules fill it: every adapter's record
+// (history writer), two poll cycles of replies with link states (adapter link), alarm
+// counts, then an alarm raised on every tenth adapter (alarm module). A reader opened
+// afterwards must find through GetData every raised alarm state, every link state and
+// the latest value of every parameter of every adapter.
+void BM_LateReaderAfterFullCycle(benchmark::State& state) {
+  constexpr int kDevices = 2999, kMeasures = 60, kRatings = 7, kAlarmDefs = 30, kMsgSize = 40;
+  constexpr UINT kMainsFailure = 6;
+  auto id = [](int device, UINT kind, UINT code) { return VxMakeDataID(UINT(device), kind, code); };
+  // One adapter type with these values and definitions, and the root area.
+  const int size = CRegSetting::ChannelSize(
+      kMsgSize, 25, CRegSetting::AdapterSlots(kMsgSize, kDevices, kMeasures + kRatings, kAlarmDefs) + 1);
+  long missing = 0;
+  double cycleSeconds = 0, attachMs = 0, getDataMs = 0;
+  int found = 0;
+  for (auto _ : state) {
+    CVxLMsg link, history, alarms;
+    for (CVxLMsg* e : {&link, &history, &alarms})
+      if (e->InitEngine("LateReaderChannel", {}, nullptr, 0, size, 128) != 1) {
+        state.SkipWithError("channel not opened");
+        return;
+      }
+    for (int d = 1; d <= kDevices; ++d) {
+      CVxkDataGroup g;
+      g.Add(100, id(d, DATA_KIND_SYSTEM, 0x1015));
+      g.Add("10.0.0.1", id(d, DATA_KIND_SYSTEM, 0x1006));
+      g.Add(1, id(d, DATA_KIND_SYSTEM, 0x1007));
+      g.Add(7001, id(d, DATA_KIND_SYSTEM, 0x1008));
+      g.Add(10, id(d, DATA_KIND_SYSTEM, 0x1009));
+      g.Add("enc1:dmVyaWZ5", id(d, DATA_KIND_SYSTEM, 0x100A));
+      g.Add("00-11-22-33-44-55", id(d, DATA_KIND_SYSTEM, 0x100B));
+      g.Add(3000, id(d, DATA_KIND_SYSTEM, 0x100C));
+      history.SendMsg(std::move(g), 0);
+      CVxkDataGroup counts;
+      counts.Add(0, id(d, DATA_KIND_SYSTEM, 0x1000));
+      alarms.SendMsg(std::move(counts), 0);
+    }
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+      const auto t0 = Clock::now();
+      for (int d = 1; d <= kDevices; ++d) {
+        CVxkDataGroup ratings, values;
+        ratings.Add(0, id(d, DATA_KIND_SYSTEM, 0x1005));
+        for (UINT c = 1; c <= kRatings; ++c) ratings.Add(cycle * 1000 + int(c), id(d, DATA_KIND_RATING, c));
+        values.Add(0, id(d, DATA_KIND_SYSTEM, 0x1005));
+        for (UINT c = 1; c <= kMeasures; ++c) values.Add(cycle * 1000 + int(c), id(d, DATA_KIND_MEASURE, c));
+        link.SendMsg(std::move(ratings), 0);
+        link.SendMsg(std::move(values), 0);
+      }
+      if (cycle == 1) cycleSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    for (int d = 10; d <= kDevices; d += 10) {
+      CVxkDataGroup g;
+      g.Add(1, id(d, DATA_KIND_SYSTEM, kMainsFailure));
+      g.Add(0x0100, id(d, DATA_KIND_SYSTEM, 0x1000));
+      alarms.SendMsg(std::move(g), 0);
+    }
+
+    const auto t1 = Clock::now();
+    CVxLMsg late;
+    if (late.InitEngine("LateReaderChannel", {}, nullptr, 0, kMsgSize * 25, 128) != 1) {
+      state.SkipWithError("late reader not attached");
+      return;
+    }
+    const auto t2 = Clock::now();
+    CVxkDataGroup table;
+    late.GetData(table);
+    const auto t3 = Clock::now();
+    attachMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    getDataMs = std::chrono::duration<double, std::milli>(t3 - t2).count();
+    found = table.GetSize();
+    missing = 0;
+    auto expect = [&](UINT what, int value) {
+      const int i = table.GetIndex(what);
+      if (i < 0 || table.GetAt(i).Get_int() != value) ++missing;
+    };
+    for (int d = 1; d <= kDevices; ++d) {
+      expect(id(d, DATA_KIND_SYSTEM, 0x1005), 0);
+      if (d % 10 == 0) expect(id(d, DATA_KIND_SYSTEM, kMainsFailure), 1);
+      for (UINT c = 1; c <= kRatings; ++c) expect(id(d, DATA_KIND_RATING, c), 2000 + int(c));
+      for (UINT c = 1; c <= kMeasures; ++c) expect(id(d, DATA_KIND_MEASURE, c), 2000 + int(c));
+    }
+    if (table.GetIndex(id(1, DATA_KIND_SYSTEM, 0x100A)) >= 0) ++missing;  // never kept
+  }
+  state.counters["slots"] = size;
+  state.counters["region_MB"] = (4194572.0 + double(size) * 128) / (1 << 20);
+  state.counters["first_cycle_s"] = cycleSeconds;
+  state.counters["late_attach_ms"] = attachMs;
+  state.counters["late_getdata_ms"] = getDataMs;
+  state.counters["values_found"] = found;
+  state.counters["missing"] = double(missing);
+}
+BENCHMARK(BM_LateReaderAfterFullCycle)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

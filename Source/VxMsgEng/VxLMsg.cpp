@@ -26,19 +26,25 @@ namespace {
 
 constexpr const char* kModule = "VxMsgEng.dll";
 constexpr int kBackPressureTries = 6;
-// A waiting engine still wakes this often, so its heartbeat stays fresh.
-constexpr auto kIdleWake = std::chrono::milliseconds(1000);
 constexpr size_t kSlotData = LMSG_SLOT_SIZE - LMSG_SLOT_HEAD;
 
-// Password items travel on the channel but are never kept in its table, which every
-// engine can read for as long as the channel lives.
-constexpr UINT kSecretCodes[] = {0x1032, 0x1038, 0x102F};
+// Password items (the adapters' verify code among them) travel on the channel but are
+// never kept in its table, which every engine can read for as long as the channel lives.
+constexpr UINT kSecretCodes[] = {0x1032, 0x1038, 0x102F, 0x100A};
 
 bool IsSecret(UINT id) {
   if (VxDataKind(id) != DATA_KIND_SYSTEM) return false;
   for (UINT code : kSecretCodes)
     if (VxDataCode(id) == code) return true;
   return false;
+}
+
+// What a late reader must find: alarm states (codes 1 to 999), alarm counts and link
+// states. They take the slot of another id when the table is full.
+bool MustKeep(UINT id) {
+  if (VxDataKind(id) != DATA_KIND_SYSTEM) return false;
+  const UINT code = VxDataCode(id);
+  return (code >= 1 && code <= 999) || code == 0x1000 || code == 0x1005;
 }
 
 #define LMSG_WATCH(level, ...) (InitWatch(kModule, (level)), Watch(__VA_ARGS__))
@@ -128,6 +134,13 @@ class CVxkLocalMsgThread {
   // The table slot of `id`, or of the first free slot; -1 when the table is full.
   // Called with the mutex held.
   int FindTableSlot(UINT id);
+  // Scans the table from m_nScanned on, learning where ids sit; stops at `id` or at the
+  // first free slot. Returns that slot, or -1 at the end of the table.
+  int ScanTable(UINT id);
+  // A slot for an id that must be kept, taken from an id that need not; -1 if none.
+  int TakeOverSlot(UINT id);
+  void TableFullLine();
+  int32_t Now() const { return m_timing.clock ? m_timing.clock() : LMsgHeartbeatNow(); }
   bool HeaderSound(size_t regionSize) const;
   bool Attached() const;
   int TakeReaderSlot(int32_t now);
@@ -151,10 +164,13 @@ class CVxkLocalMsgThread {
   int m_nDataSize = 0;
   std::unordered_set<UINT> m_subscribed;  // the subscription list; empty: every id
   // Table slots already found, under the mutex. Slots are taken in order and never
-  // given back while the region lives, so a slot keeps its id; once the last one is
-  // taken, the map holds every id of the table.
+  // given back while the region lives, so the used slots are a prefix and a slot keeps
+  // its id, unless an alarm or link state took it over from another id in a full table.
+  // Every slot below m_nScanned is in the map.
   std::unordered_map<UINT, int> m_tableSlots;
-  bool m_bTableFull = false;
+  int m_nScanned = 0;
+  int m_nTakeOver = -1;  // next slot to look at for a take-over, from the end down
+  bool m_bFullLine = false;
   uint32_t m_nTag = 0;  // sender tag: the engine thread's id
   std::thread m_thread;
 
@@ -242,7 +258,7 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
     return 0;
   }
   m_pShareMem = static_cast<BYTE*>(m_hFileMapping->Data());
-  const int32_t now = LMsgHeartbeatNow();
+  const int32_t now = Now();
 
   if (m_hFileMapping->IsNew()) {
     for (int i = 0; i < LMSG_ARR_SIZE; ++i) ReadPtr(i) = -1;
@@ -330,7 +346,7 @@ void CVxkLocalMsgThread::Run() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
-    const int32_t now = LMsgHeartbeatNow();
+    const int32_t now = Now();
     if (ReadPtr(m_nReader) < 0 || ReadPtr(m_nReader) >= LMSG_ARR_SIZE) {
       // Our slot was reclaimed as dead (or damaged): rejoin with nothing unread.
       m_nReader = TakeReaderSlot(now);
@@ -345,7 +361,7 @@ void CVxkLocalMsgThread::Run() {
     m_hMutex->Unlock();
 
     if (unread == 0) {
-      m_hMutex->WaitChange(seen, kIdleWake);
+      m_hMutex->WaitChange(seen, m_timing.idleWake);
       continue;
     }
     for (int i = 0; i < unread && !m_bStop; ++i) {
@@ -384,7 +400,7 @@ void CVxkLocalMsgThread::Deliver(int slot) {
   CArchive ar(p + LMSG_SLOT_HEAD, kSlotData);
   const bool own = tag == m_nTag;
   if (!own) group.Serialize(ar);  // our own messages are only stepped over
-  Beat(m_nReader) = LMsgHeartbeatNow();
+  Beat(m_nReader) = Now();
   m_hMutex->Unlock();
 
   if (!own && VX_WATCH_CHECK(kModule, !ar.IsFailed())) {
@@ -442,12 +458,15 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     return 0;
   }
 
-  // Back-pressure: give a reader whose ring is full a moment to catch up.
+  // Back-pressure: give a live reader whose ring is full a moment to catch up. A reader
+  // whose heartbeat is stale is dead or stuck; waiting for it would only slow every
+  // sender down until its slot is reclaimed.
   for (int attempt = 0; attempt < kBackPressureTries; ++attempt) {
     bool full = false;
     if (Locked(Lock())) {
       const int next = Ring(Word(kWriteWord) + 1);
-      for (int r = 0; r < LMSG_ARR_SIZE && !full; ++r) full = ReadPtr(r) == next;
+      const int64_t now = Now(), stale = m_timing.staleAfter.count();
+      for (int r = 0; r < LMSG_ARR_SIZE && !full; ++r) full = ReadPtr(r) == next && now - Beat(r) < stale;
       m_hMutex->Unlock();
     }
     if (!full) break;
@@ -497,25 +516,58 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   return 1;
 }
 
+int CVxkLocalMsgThread::ScanTable(UINT id) {
+  for (; m_nScanned < m_nMaxSize; ++m_nScanned) {
+    const UINT at = TableId(m_nScanned);
+    if (at == 0) return m_nScanned;
+    m_tableSlots[at] = m_nScanned;
+    if (at == id) return m_nScanned++;
+  }
+  return -1;
+}
+
 int CVxkLocalMsgThread::FindTableSlot(UINT id) {
   const auto known = m_tableSlots.find(id);
   if (known != m_tableSlots.end()) {
     if (TableId(known->second) == id) return known->second;
-    // Only a damaged region moves an id: forget what was learnt.
+    // Another engine gave the slot to an alarm or link state (or the region was
+    // damaged): learn the table again.
     m_tableSlots.clear();
-    m_bTableFull = false;
-  } else if (m_bTableFull) {
+    m_nScanned = 0;
+  }
+  // Only the slots past those already seen are new to this engine.
+  int slot = ScanTable(id);
+  if (slot >= 0) return slot;
+  if (!MustKeep(id)) {
+    TableFullLine();
     return -1;
   }
-  int slot = 0;
-  while (slot < m_nMaxSize && TableId(slot) != 0 && TableId(slot) != id) ++slot;
-  if (slot < m_nMaxSize) {
-    m_tableSlots[id] = slot;
-    return slot;
-  }
-  m_bTableFull = true;
-  for (int i = 0; i < m_nMaxSize; ++i) m_tableSlots[TableId(i)] = i;
-  return -1;
+  // Another engine may have given it a taken-over slot meanwhile.
+  m_tableSlots.clear();
+  m_nScanned = 0;
+  slot = ScanTable(id);
+  return slot >= 0 ? slot : TakeOverSlot(id);
+}
+
+int CVxkLocalMsgThread::TakeOverSlot(UINT id) {
+  TableFullLine();
+  if (m_nTakeOver < 0 || m_nTakeOver >= m_nMaxSize) m_nTakeOver = m_nMaxSize - 1;
+  // Slots that hold what must be kept stay so: the look-out only moves down.
+  while (m_nTakeOver >= 0 && MustKeep(TableId(m_nTakeOver))) --m_nTakeOver;
+  if (m_nTakeOver < 0) return -1;
+  const int slot = m_nTakeOver--;
+  m_tableSlots.erase(TableId(slot));
+  m_tableSlots[id] = slot;
+  return slot;
+}
+
+void CVxkLocalMsgThread::TableFullLine() {
+  if (m_bFullLine) return;
+  m_bFullLine = true;
+  LMSG_WATCH(300,
+             "latest-value table full: %d slots of %d bytes; new measurements are not kept, alarm states, alarm "
+             "counts and link states take their slots\n",
+             m_nMaxSize, m_nDataSize);
 }
 
 int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {
@@ -524,14 +576,17 @@ int CVxkLocalMsgThread::GetData(CVxkDataGroup& group) {
     std::lock_guard<std::mutex> g(m_cacheLock);
     group = m_cache;
   } else {
-    for (int i = 0; i < m_nMaxSize; ++i) {
+    // The used slots are a prefix of the table.
+    bool more = true;
+    for (int i = 0; i < m_nMaxSize && more; ++i) {
       if (!Locked(Lock())) {
         group.RemoveAll();
         LMSG_WATCH(400, "WAIT_TIMEOUT\n");
         return 0;
       }
       CVxkData item;
-      bool found = TableId(i) != 0 && ReadTableItem(i, item);
+      more = TableId(i) != 0;
+      bool found = more && ReadTableItem(i, item);
       m_hMutex->Unlock();
       if (found) group.Add(item);
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "VxData.h"
@@ -65,6 +66,13 @@ class CVxLMsg {
     std::chrono::milliseconds mutexWait{1000};      // every wait for the channel mutex
     std::chrono::seconds reclaimAge{60};            // a reader silent this long is dead
     std::chrono::milliseconds backPressureWait{2};  // each of up to 6 waits for a full reader
+    // A full reader whose heartbeat is this old is dead or stalled: senders do not wait
+    // for it (its slot is still reclaimed only after reclaimAge).
+    std::chrono::seconds staleAfter{3};
+    // A quiet engine still wakes this often to refresh its heartbeat.
+    std::chrono::milliseconds idleWake{1000};
+    // The heartbeat clock; empty: LMsgHeartbeatNow.
+    std::function<int32_t()> clock;
   };
   void SetTiming(const Timing& timing);
 

@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
+
+#include "VxPlatform/ProgramFolder.h"
 
 namespace vxp {
 namespace {
@@ -74,8 +77,10 @@ std::unique_ptr<NamedObject> NamedObject::Open(std::string_view name, size_t siz
     int fd = -1;
     if (create) {
       fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-      if (fd >= 0)
+      if (fd >= 0) {
+        TakeSuiteGroup(fd);
         fchmod(fd, mode);  // the umask must not widen or narrow what the caller asked
+      }
       else if (errno == EEXIST)
         fd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     } else {
@@ -119,6 +124,7 @@ std::unique_ptr<NamedObject> NamedObject::Open(std::string_view name, size_t siz
   if (alone) {
     unlink(obj->path_.c_str());
     dfd = open(obj->path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (dfd >= 0) TakeSuiteGroup(dfd);
     if (dfd >= 0 && (fchmod(dfd, mode) != 0 || ftruncate(dfd, static_cast<off_t>(size)) != 0)) {
       close(dfd);
       dfd = -1;
@@ -158,6 +164,22 @@ NamedObject::~NamedObject() {
     unlink((path_ + ".lock").c_str());
   }
   close(lockFd_);
+}
+
+bool TakeSuiteGroup(int fd) {
+  struct stat folder {}, own {};
+  const std::string path = ProgramFolder();
+  if (path.empty() || stat(path.c_str(), &folder) != 0 || fstat(fd, &own) != 0) return false;
+  const gid_t group = folder.st_gid;
+  if (own.st_gid == group) return true;
+  bool allowed = geteuid() == 0 || getegid() == group;
+  if (!allowed) {
+    const int n = getgroups(0, nullptr);
+    std::vector<gid_t> groups(n > 0 ? size_t(n) : 0);
+    if (n > 0 && getgroups(n, groups.data()) == n)
+      for (gid_t g : groups) allowed = allowed || g == group;
+  }
+  return allowed && fchown(fd, static_cast<uid_t>(-1), group) == 0;
 }
 
 bool NamedObjectExists(std::string_view name) {

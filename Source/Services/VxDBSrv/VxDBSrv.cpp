@@ -72,10 +72,8 @@ int CVxDBSrv::Run() {
   m_pMsgEngine = nullptr;
 
   CRegSetting reg;
-  int devMax = reg.GetDevMax(), msgSize = reg.GetMsgSize();
   std::string channel = reg.GetServiceMsgName();
-  long long size = static_cast<long long>(devMax) * msgSize;
-  int channelSize = size > 0 && size <= 0x7FFFFFFF ? static_cast<int>(size) : 1024;
+  const int channelSize = reg.GetChannelSize();
 
   m_pMsgEngine = new CMsgEngine();
   if (m_Timing.clock) m_pMsgEngine->SetClock(m_Timing.clock);

@@ -100,8 +100,7 @@ int CVxNetComm::Run() {
   }
 
   CRegSetting settings;
-  long long size = (long long)settings.GetDevMax() * settings.GetMsgSize();
-  if (size <= 0 || size > INT_MAX) size = kDefaultChannelSize;
+  const int size = settings.GetChannelSize();
   const std::string channel = settings.GetServiceMsgName();
 
   m_pDataProcess = new CDataProcess(*m_pTiming);

@@ -44,8 +44,7 @@ int CVxWarnAgent::Start() {
 
   m_pMsgEngine = std::make_unique<CMsgEngine>(CWarnList::Title(), m_pFactory);
   CRegSetting reg;
-  int size = reg.GetMsgSize() * reg.GetDevMax();
-  if (size <= 0) size = 1024;
+  const int size = reg.GetChannelSize();
   const std::string channel = reg.GetServiceMsgName();
   if (!m_pSender) m_pSender = std::make_unique<CVxLMsg>();
   // An engine never receives its own messages: what the sender sends reaches ours.

@@ -97,8 +97,7 @@ void CVxWarnSrv::Stop() {
 int CVxWarnSrv::Run() {
   Stop();
   CRegSetting reg;
-  int size = reg.GetDevMax() * reg.GetMsgSize();
-  if (size < 1) size = 1024;
+  const int size = reg.GetChannelSize();
   const std::string name = reg.GetServiceMsgName();
 
   auto engine = std::make_unique<CMsgEngine>();

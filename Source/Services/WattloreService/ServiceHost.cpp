@@ -130,8 +130,7 @@ bool CServiceMainDlg::RunDbSrv() {
 bool CServiceMainDlg::StartOrder() {
   m_pVxLMsg.reset();
   CRegSetting reg;
-  int size = reg.GetMsgSize() * reg.GetDevMax();
-  if (size <= 0) size = 1024;
+  const int size = reg.GetChannelSize();
   std::string name = reg.GetServiceMsgName();
   m_pVxLMsg = std::make_unique<CVxLMsg>();
   if (m_pVxLMsg->InitEngine(name.c_str(), {}, m_hWnd, WM_SERVICE_CHANNEL, size, 128) != 1) {

@@ -1,7 +1,11 @@
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
 
 #include <future>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -245,6 +249,163 @@ TEST_F(LMsgTest, SilentReaderSlotIsReclaimedByAge) {
   }
 }
 
+// The heartbeat clock of the engines of one test, shared with forked children.
+class SharedClock {
+ public:
+  SharedClock() {
+    void* p = mmap(nullptr, sizeof(std::atomic<int32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    now_ = p == MAP_FAILED ? nullptr : new (p) std::atomic<int32_t>(LMsgHeartbeatNow());
+  }
+  ~SharedClock() {
+    if (now_) munmap(now_, sizeof *now_);
+  }
+  bool ok() const { return now_ != nullptr; }
+  int32_t Now() const { return now_->load(); }
+  void Advance(int seconds) { now_->fetch_add(seconds); }
+  CVxLMsg::Timing Timing() const {
+    CVxLMsg::Timing t;
+    std::atomic<int32_t>* now = now_;
+    t.clock = [now] { return now->load(); };
+    return t;
+  }
+
+ private:
+  std::atomic<int32_t>* now_;
+};
+
+// A forked child that ends with the test, also when the test fails.
+struct ChildProcess {
+  pid_t pid = -1;
+  ~ChildProcess() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST_F(LMsgTest, DeadReaderWithAFullRingDoesNotSlowSenders) {
+  SharedClock clock;
+  ASSERT_TRUE(clock.ok());
+  const CVxLMsg::Timing timing = clock.Timing();
+  Signal toParent;
+  ChildProcess child;
+  child.pid = wtest::ForkChild([&] {
+    Inbox inbox;
+    Engine reader(inbox);
+    reader.SetTiming(timing);
+    LMsgTestAccess::SetPaused(reader, true);  // holds its slot, never reads
+    if (!Attach(reader, kChannel)) return 2;
+    toParent.Send('r');
+    pause();
+    return 0;
+  });
+  ASSERT_EQ(toParent.Wait(), 'r');
+
+  Inbox in;
+  Engine sender(in);
+  sender.SetTiming(timing);
+  ASSERT_EQ(Attach(sender, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int own = LMsgTestAccess::ReaderSlot(sender);
+  for (UINT k = 1; k <= 31; ++k) {
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+    ASSERT_EQ(sender.SendMsg(Ints({{X, int(k)}}), k), 1);
+  }
+  ASSERT_EQ(raw.Read(0), (raw.Write() + 1) % 32);  // the child's ring is full
+
+  kill(child.pid, SIGKILL);
+  ASSERT_EQ(wtest::WaitChild(child.pid), 128 + SIGKILL);
+  child.pid = -1;
+  clock.Advance(3);
+  // The sender's own reader may fall behind here; it is paused so that only heartbeats,
+  // not its pace, decide.
+  LMsgTestAccess::SetPaused(sender, true);
+  const int before = LMsgTestAccess::BackPressureWaits(sender);
+  for (int k = 0; k < 1000; ++k) ASSERT_EQ(sender.SendMsg(Ints({{Y, k}}), 200), 1) << k;
+  EXPECT_EQ(LMsgTestAccess::BackPressureWaits(sender) - before, 0);
+  // Senders stop waiting for it, but its slot is reclaimed only by age.
+  EXPECT_NE(raw.Read(0), -1);
+  EXPECT_EQ(LinesWith("回收资源"), 0);
+}
+
+// A reader busy with one message is waited for while its heartbeat is fresh.
+TEST_F(LMsgTest, SendersWaitOnlyForReadersWithAFreshHeartbeat) {
+  struct Case {
+    int silentFor;  // seconds since the busy reader's last heartbeat
+    int waits;      // back-pressure waits of the send that finds it full
+  };
+  const Case cases[] = {{0, 6}, {2, 6}, {3, 0}, {30, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.silentFor);
+    const std::string channel = "Pressure" + std::to_string(n++);
+    SharedClock clock;
+    ASSERT_TRUE(clock.ok());
+    std::promise<void> release;
+    Inbox sIn, rIn;
+    Engine sender(sIn);
+    HoldingEngine reader(rIn, release.get_future().share());
+    sender.SetTiming(clock.Timing());
+    reader.SetTiming(clock.Timing());
+    ASSERT_EQ(Attach(reader, channel.c_str()), 1);
+    ASSERT_EQ(Attach(sender, channel.c_str()), 1);
+    RawRegion raw(channel);
+    ASSERT_TRUE(raw.ok());
+    const int own = LMsgTestAccess::ReaderSlot(sender);
+    ASSERT_EQ(sender.SendMsg(Ints({{X, 1}}), 1), 1);
+    ASSERT_TRUE(rIn.WaitCount(1));  // inside its first delivery now
+    for (UINT k = 2; k <= 31; ++k) {
+      ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+      ASSERT_EQ(sender.SendMsg(Ints({{X, int(k)}}), k), 1);
+    }
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+    clock.Advance(c.silentFor);
+    const int before = LMsgTestAccess::BackPressureWaits(sender);
+    ASSERT_EQ(sender.SendMsg(Ints({{X, 32}}), 32), 1);
+    EXPECT_EQ(LMsgTestAccess::BackPressureWaits(sender) - before, c.waits);
+    release.set_value();
+  }
+}
+
+TEST_F(LMsgTest, QuietEngineKeepsItsSlotByItsIdleHeartbeat) {
+  struct Case {
+    bool polls;  // a paused engine stands for one whose idle heartbeat is missing
+    bool reclaimed;
+  };
+  const Case cases[] = {{true, false}, {false, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polls);
+    const std::string channel = "Quiet" + std::to_string(n++);
+    SharedClock clock;
+    ASSERT_TRUE(clock.ok());
+    Inbox in;
+    Engine first(in), quiet(in);
+    first.SetTiming(clock.Timing());
+    quiet.SetTiming(clock.Timing());
+    ASSERT_EQ(Attach(first, channel.c_str()), 1);
+    if (!c.polls) LMsgTestAccess::SetPaused(quiet, true);
+    ASSERT_EQ(Attach(quiet, channel.c_str()), 1);
+    const int slot = LMsgTestAccess::ReaderSlot(quiet);
+    RawRegion raw(channel);
+    ASSERT_TRUE(raw.ok());
+    // A minute passes with nothing sent; the default idle wake-up runs about once a second.
+    clock.Advance(61);
+    const int firstSlot = LMsgTestAccess::ReaderSlot(first);
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Beat(firstSlot) == clock.Now(); }));
+    if (c.polls) {
+      ASSERT_TRUE(wtest::WaitFor([&] { return raw.Beat(slot) == clock.Now(); }));
+    }
+    const int linesBefore = LinesWith("回收资源");
+    Engine next(in);
+    next.SetTiming(clock.Timing());
+    ASSERT_EQ(Attach(next, channel.c_str()), 1);
+    EXPECT_EQ(LMsgTestAccess::ReaderSlot(next) == slot, c.reclaimed);
+    EXPECT_EQ(LinesWith("回收资源  readptr " + std::to_string(slot) + "\n") - linesBefore, c.reclaimed ? 1 : 0);
+  }
+}
+
 TEST_F(LMsgTest, CreatorHoldsItsSlotBeforeItsFirstPoll) {
   Inbox in;
   Engine creator(in);
@@ -334,6 +495,58 @@ TEST_F(LMsgTest, RegionLayoutIsTheSharedFormat) {
   }
 }
 
+// What the root service creates, the programs of the installation's group can open.
+TEST_F(LMsgTest, ChannelOpensForTheProgramFolderGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder a group and the child another user";
+  constexpr gid_t kSuite = 4242, kOther = 4243;
+  constexpr uid_t kUser = 4244;
+  ASSERT_EQ(chown(folder_.Path().c_str(), static_cast<uid_t>(-1), kSuite), 0);
+  struct Case {
+    bool member;
+    int attached;
+  };
+  const Case cases[] = {{true, 1}, {false, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::string channel = "Grouped" + std::to_string(n++);
+    Signal toChild;
+    ChildProcess child;
+    child.pid = wtest::ForkChild([&] {
+      if (toChild.Wait() != 'g') return 2;
+      const gid_t groups[] = {kSuite};
+      if (setgroups(c.member ? 1 : 0, groups) != 0 || setgid(kOther) != 0 || setuid(kUser) != 0) return 3;
+      Inbox in;
+      Engine e(in);
+      const int attached = Attach(e, channel.c_str());
+      if (attached != c.attached) return 4;
+      if (!attached) return 0;
+      CVxkDataGroup now;
+      if (e.GetData(now) != 1 || now.GetIndex(X) < 0 || now[X].Get_int() != 5) return 5;
+      return e.SendMsg(Ints({{Y, 6}}), 2) == 1 ? 0 : 6;
+    });
+    Inbox in;
+    Engine creator(in);
+    ASSERT_EQ(Attach(creator, channel.c_str()), 1);
+    ASSERT_EQ(creator.SendMsg(Ints({{X, 5}}), 1), 1);
+    for (const std::string& name : {channel, channel + "_BBB"}) {
+      for (const std::string& path : {vxp::ObjectPath(name), vxp::ObjectPath(name) + ".lock"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+        EXPECT_EQ(st.st_gid, kSuite) << path;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << path;
+      }
+    }
+    toChild.Send('g');
+    EXPECT_EQ(wtest::WaitChild(child.pid), 0);
+    child.pid = -1;
+    if (c.member) {
+      ASSERT_TRUE(in.WaitCount(1));
+      EXPECT_EQ(in.Got()[0].group[Y].Get_int(), 6);
+    }
+  }
+}
+
 TEST_F(LMsgTest, TableKeepsOnlyWhatFitsAndNoPasswords) {
   struct Case {
     UINT id;
@@ -347,6 +560,8 @@ TEST_F(LMsgTest, TableKeepsOnlyWhatFitsAndNoPasswords) {
       {VxMakeDataID(0, DATA_KIND_SYSTEM, 0x1032), "enc1:Z2F0ZXdheQ==", false},
       {VxMakeDataID(0, DATA_KIND_SYSTEM, 0x1038), "enc1:bWFpbA==", false},
       {VxMakeDataID(3, DATA_KIND_SYSTEM, 0x102F), "dial", false},
+      {VxMakeDataID(7, DATA_KIND_SYSTEM, 0x100A), "enc1:dmVyaWZ5", false},  // an adapter's verify code
+      {VxMakeDataID(7, DATA_KIND_SYSTEM, 0x1009), "verify interval", true},
       {VxMakeDataID(0, DATA_KIND_MEASURE, 0x1032), "not a password", true},
   };
   CVxkDataGroup group;
@@ -373,13 +588,14 @@ TEST_F(LMsgTest, EveryEngineUpdatesTheSameTableSlots) {
   Engine a(in), b(in);
   ASSERT_EQ(Attach(a, kChannel, {}, 2, 128), 1);
   ASSERT_EQ(Attach(b, kChannel, {}, 2, 128), 1);
+  const UINT W = VxMakeDataID(2, DATA_KIND_MEASURE, 0x12);
   const struct {
     Engine* engine;
     UINT id;
     int value;
   } sends[] = {
       {&a, X, 1}, {&b, Y, 2}, {&a, Y, 3}, {&b, X, 4},
-      {&a, Z, 5},  // no room left
+      {&a, W, 5},  // no room left
       {&a, X, 6}, {&b, Y, 7},
   };
   for (const auto& s : sends) ASSERT_EQ(s.engine->SendMsg(Ints({{s.id, s.value}}), 0), 1);
@@ -396,6 +612,91 @@ TEST_F(LMsgTest, EveryEngineUpdatesTheSameTableSlots) {
   EXPECT_EQ(table.GetID(0), X);
   EXPECT_EQ(table[X].Get_int(), 6);
   EXPECT_EQ(table[Y].Get_int(), 7);
+}
+
+// Slots are never given back, so a table full of measurements would refuse every later
+// alarm: alarm states, alarm counts and link states take the slots of other ids.
+TEST_F(LMsgTest, FullTableStillKeepsAlarmAndLinkStates) {
+  auto measure = [](UINT code) { return VxMakeDataID(1, DATA_KIND_MEASURE, code); };
+  const UINT alarm = VxMakeDataID(1, DATA_KIND_SYSTEM, 6), alarm2 = VxMakeDataID(2, DATA_KIND_SYSTEM, 999),
+             alarm3 = VxMakeDataID(3, DATA_KIND_SYSTEM, 1), link = VxMakeDataID(1, DATA_KIND_SYSTEM, 0x1005),
+             count = VxMakeDataID(1, DATA_KIND_SYSTEM, 0x1000), record = VxMakeDataID(1, DATA_KIND_SYSTEM, 0x100F);
+  Inbox in;
+  Engine a(in), b(in);
+  ASSERT_EQ(Attach(a, kChannel, {}, 4, 128), 1);
+  ASSERT_EQ(Attach(b, kChannel, {}, 4, 128), 1);
+  const struct {
+    Engine* engine;
+    UINT id;
+    int value;
+  } sends[] = {
+      {&a, measure(1), 1}, {&a, measure(2), 2}, {&a, measure(3), 3}, {&a, measure(4), 4},
+      {&a, measure(5), 5},  // no room: not kept
+      {&a, record, 5},      // nor is a device record
+      {&b, alarm, 1},       // takes the last slot, from measure(4)
+      {&a, link, 0},        // a learns what b did, takes measure(3)'s slot
+      {&a, count, 0x0100},  {&a, alarm, 0},  // a updates the slot b gave the alarm
+      {&b, measure(1), 11}, {&a, measure(4), 44},
+      {&b, alarm2, 1},      // the last measurement's slot
+      {&a, alarm3, 1},      // nothing left to take
+  };
+  for (const auto& s : sends) ASSERT_EQ(s.engine->SendMsg(Ints({{s.id, s.value}}), 0), 1);
+
+  const struct {
+    UINT id;
+    std::optional<int> value;
+  } want[] = {{alarm, 0},          {alarm2, 1},         {link, 0},           {count, 0x0100},
+              {measure(1), std::nullopt}, {measure(2), std::nullopt}, {measure(3), std::nullopt},
+              {measure(4), std::nullopt}, {measure(5), std::nullopt}, {record, std::nullopt},
+              {alarm3, std::nullopt}};
+  Inbox lateIn;
+  Engine late(lateIn);
+  ASSERT_EQ(Attach(late, kChannel), 1);
+  CVxkDataGroup table;
+  ASSERT_EQ(late.GetData(table), 1);
+  EXPECT_EQ(table.GetSize(), 4);
+  for (const auto& w : want) {
+    SCOPED_TRACE(VxFormatDataID(w.id));
+    ASSERT_EQ(table.GetIndex(w.id) >= 0, w.value.has_value());
+    if (w.value) {
+      EXPECT_EQ(table[w.id].Get_int(), *w.value);
+    }
+  }
+  // One line for each engine that found the table full, with its figures.
+  EXPECT_EQ(LinesWith("latest-value table full: 4 slots of 128 bytes"), 2);
+}
+
+TEST_F(LMsgTest, LaterOpenerJoinsAtTheCreatorsSize) {
+  struct Case {
+    int creatorSize, joinerSize;
+  };
+  const Case cases[] = {{6, 1000}, {6, 2}, {6, 6}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.joinerSize);
+    const std::string channel = "Sized" + std::to_string(n++);
+    Inbox in;
+    Engine creator(in), joiner(in);
+    ASSERT_EQ(Attach(creator, channel.c_str(), {}, c.creatorSize, 128), 1);
+    for (int i = 1; i < c.creatorSize; ++i)
+      ASSERT_EQ(creator.SendMsg(Ints({{VxMakeDataID(1, DATA_KIND_MEASURE, UINT(i)), i}}), 0), 1);
+    ASSERT_EQ(Attach(joiner, channel.c_str(), {}, c.joinerSize, 128), 1);
+    RawRegion raw(channel);
+    ASSERT_TRUE(raw.ok());
+    EXPECT_EQ(raw.Size(), size_t(c.creatorSize) * 128u + 4194572u);
+    // The joiner fills the creator's last slot, and no slot beyond it.
+    const UINT last = VxMakeDataID(1, DATA_KIND_MEASURE, UINT(c.creatorSize));
+    const UINT beyond = VxMakeDataID(1, DATA_KIND_MEASURE, UINT(c.creatorSize + 1));
+    ASSERT_EQ(joiner.SendMsg(Ints({{last, 100}, {beyond, 101}}), 0), 1);
+    CVxkDataGroup table;
+    ASSERT_EQ(creator.GetData(table), 1);
+    EXPECT_EQ(table.GetSize(), c.creatorSize);
+    EXPECT_EQ(table[last].Get_int(), 100);
+    EXPECT_EQ(table.GetIndex(beyond), -1);
+    CVxkDataGroup seen;
+    ASSERT_EQ(joiner.GetData(seen), 1);
+    EXPECT_EQ(seen.GetSize(), c.creatorSize);
+  }
 }
 
 TEST_F(LMsgTest, EnginesSurviveADamagedRegion) {

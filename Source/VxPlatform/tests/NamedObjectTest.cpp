@@ -9,6 +9,7 @@
 
 #include "VxPlatform/NamedMutex.h"
 #include "VxPlatform/NamedObject.h"
+#include "VxPlatform/RunFolder.h"
 #include "WattloreTesting/TestSupport.h"
 
 namespace {
@@ -50,6 +51,40 @@ TEST_F(ProgramFolderTest, ObjectIsCreatedForOwnerAndGroupOnly) {
   auto b = vxp::NamedObject::Create("Private", 64, 0600);
   ASSERT_EQ(stat(b->Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Shared objects and the run folder take the program folder's group, so the suite's
+// desktop programs can open what the root service makes; a folder that was there
+// already is left as it is.
+TEST_F(ProgramFolderTest, SharedFilesTakeTheProgramFolderGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the program folder a group of its own";
+  constexpr gid_t kSuite = 4242;
+  ASSERT_EQ(chown(folder_.Path().c_str(), static_cast<uid_t>(-1), kSuite), 0);
+  const std::string fresh = folder_.File("run-fresh"), kept = folder_.File("run-kept");
+  ASSERT_EQ(mkdir(kept.c_str(), 0700), 0);
+  auto object = vxp::NamedObject::Create("Grouped", 64);
+  ASSERT_TRUE(object);
+  const struct {
+    std::string path;
+    gid_t group;
+    mode_t mode;
+  } cases[] = {
+      {object->Path(), kSuite, 0660},
+      {object->Path() + ".lock", kSuite, 0660},
+      {fresh, kSuite, 0770},
+      {kept, 0, 0700},
+  };
+  for (const std::string& dir : {fresh, kept}) {
+    setenv("WATTLORE_RUN_DIR", dir.c_str(), 1);
+    EXPECT_EQ(vxp::RunFolder(), dir + "/");
+  }
+  unsetenv("WATTLORE_RUN_DIR");
+  for (const auto& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
+    EXPECT_EQ(st.st_gid, c.group) << c.path;
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << c.path;
+  }
 }
 
 TEST_F(ProgramFolderTest, RegionIsFreshOnceAllHoldersAreGone) {

@@ -5,6 +5,7 @@
 
 #include "VxPlatform/Registry.h"
 #include "VxSettings/RegSetting.h"
+#include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/TestSupport.h"
 
 namespace {
@@ -102,6 +103,59 @@ TEST_F(ProgramFolderTest, AStoreThatCannotBeReadOrWrittenKeepsItsValues) {
                                   }),
             0);
   EXPECT_EQ(wtest::ReadWholeFile(store), before);
+}
+
+TEST(ChannelSize, TheLargerOfTheConfiguredSizeAndWhatTheAdaptersNeed) {
+  const struct {
+    int msgSize, devMax;
+    long long adapterSlots;
+    int want;
+  } cases[] = {
+      {40, 25, 0, 1000},          {40, 25, 1000, 1000},
+      {40, 25, 1001, 1001},       {40, 3000, 5000, 120000},
+      {0, 25, 0, 1024},           {-1, 25, 500, 1024},
+      {40000, 70000, 0, 1024},    // the product overflows an int
+      {40, 25, 1LL << 40, 1 << 20},  // bounded
+      {2000, 1000, 1LL << 40, 2000000},  // a configured size above the bound stays
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CRegSetting::ChannelSize(c.msgSize, c.devMax, c.adapterSlots), c.want)
+        << c.msgSize << " x " << c.devMax << ", " << c.adapterSlots;
+}
+
+TEST_F(ProgramFolderTest, ChannelSizeCoversTheLiveAdaptersOfTheDatabase) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, wtest::SchemaDatabase::kSchema);
+  std::string sql =
+      "INSERT INTO t_ambrel (ab_id, ab_t_id, ab_enable, ab_delflag) VALUES"
+      " (1, 1, 1, 0), (2, 1, 1, 0), (3, 1, 1, 0), (4, 1, 0, 0), (5, 1, 1, 1), (6, 2, 1, 0);"
+      // Type 1: three values (one id both a rating and a measurement, one in two history
+      // tables), and a row that is no value; type 2: 60 values.
+      "INSERT INTO t_param (p_index, p_id, p_cmdup, ab_t_id, dt_id) VALUES"
+      " (1, 1, 6, 1, 1), (2, 3, 6, 1, 1), (3, 1, 5, 1, 1), (4, 1, 6, 1, 2), (5, 9, 7, 1, 1)";
+  for (int i = 1; i <= 60; ++i) sql += ", (" + std::to_string(100 + i) + ", " + std::to_string(i) + ", 6, 2, 3)";
+  sql += ";INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, dt_id) VALUES"
+         " (1, 1, 1, 1), (2, 2, 1, 1), (3, 3, 1, 1), (4, 4, 1, 1), (5, 5, 1, 1), (6, 5, 1, 2);"
+         "INSERT INTO t_area (a_id, a_name) VALUES (3001, 'Hall')";
+  ASSERT_EQ(data.Execute(sql), "");
+  const std::string database = "[DATABASE]\r\nDB_NAME=" + data.Name() + "\r\nDB_HOST=" + server.Server() +
+                               "\r\nDB_USER=" + server.user + "\r\nDB_PASS=" + server.password + "\r\n";
+  // Type 1: max(40, 3 values + 8 record items) + 5 alarm states + link state and count,
+  // for three live adapters; type 2: 60 + 8 + 2; two areas.
+  const int adapters = 3 * (40 + 5 + 2) + (60 + 8 + 2) + 2;
+  const struct {
+    bool configured;
+    const char* devMax;
+    int want;
+  } cases[] = {
+      {true, "2", adapters},
+      {true, "25", 1000},  // the configured size is larger
+      {false, "2", 80},    // no database: the configured size
+  };
+  for (const auto& c : cases) {
+    folder_.WriteFile("WattloreSE.ini", c.configured ? database : "");
+    ASSERT_TRUE(reg::WriteString(reg::kSuiteKey, "DevMax", c.devMax));
+    EXPECT_EQ(CRegSetting().GetChannelSize(), c.want) << c.configured << " " << c.devMax;
+  }
 }
 
 }  // namespace

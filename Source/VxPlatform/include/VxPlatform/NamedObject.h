@@ -53,4 +53,10 @@ class NamedObject {
 // Whether some process holds the object. Neither creates nor takes it.
 bool NamedObjectExists(std::string_view name);
 
+// Gives a file or folder that this process made for the suite the group of the program
+// folder (the installation's group), so that the suite's programs of that group can
+// open what the root service creates. Done where the process may: as root, or as a
+// member of that group; otherwise the file keeps its group. True when it has that group.
+bool TakeSuiteGroup(int fd);
+
 }  // namespace vxp
