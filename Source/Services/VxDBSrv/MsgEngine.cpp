@@ -101,6 +101,28 @@ int CMsgEngine::Execute(const std::string& sql, int okLevel, int failLevel, cons
   return result;
 }
 
+bool CMsgEngine::Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
+  std::lock_guard<std::recursive_mutex> g(m_DBLock);
+  if (!m_pVxDB) return true;
+  if (m_pVxDB->ExecuteSQL(sql.c_str())) {
+    Log(okLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->success!\r\n", prefix, sql.c_str());
+    return true;
+  }
+  if (m_pVxDB->ConnectionLost()) return false;
+  Log(failLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", prefix, sql.c_str());
+  return true;
+}
+
+void CMsgEngine::WriteOrKeep(CPendingWrites::Kind kind, CPendingWrites::Write write) {
+  std::lock_guard<std::recursive_mutex> g(m_DBLock);
+  m_Pending.Run(kind, std::move(write));
+}
+
+void CMsgEngine::FlushPending() {
+  std::lock_guard<std::recursive_mutex> g(m_DBLock);
+  if (m_pVxDB) m_Pending.Flush();
+}
+
 int CMsgEngine::Initialize(const char* dbName, const char* host, const char* user, const char* password) {
   {
     std::lock_guard<std::mutex> g(m_CacheLock);
@@ -185,6 +207,9 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
   int isDelete = vxp::ini::ReadInt(warnIni, "warnevent", "isdelete", 0);
   int isACDelete = vxp::ini::ReadInt(warnIni, "warnevent", "isACdelete", 0);
   m_nACRepeat = vxp::ini::ReadInt(warnIni, "warnevent", "isACrepeat", 0);
+  int bound = vxp::ini::ReadInt(folder + "WattloreSE.ini", "DATABASE", "OutageQueueSize",
+                                static_cast<int>(CPendingWrites::kDefaultBound));
+  m_Pending.SetBound(bound > 0 ? static_cast<size_t>(bound) : CPendingWrites::kDefaultBound);
   CleanOpenIntervals(isDelete, isACDelete);
 
   std::lock_guard<std::mutex> g(m_ReadyLock);
