@@ -9,6 +9,7 @@
 #include "VxDB.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
+#include "VxSecret/VxSecret.h"
 #include "VxSettings/WriteTrace.h"
 
 using vxdbsrv::Log;
@@ -70,6 +71,17 @@ bool IsMacText(const std::string& s) {
     }
   }
   return true;
+}
+
+// The verify code as it travels on the channel: protected, never in clear. Empty when
+// it cannot be protected (the reason goes to the watch log, the code never does).
+std::string ProtectedVerifyCode(const std::string& stored, int device) {
+  if (stored.empty()) return stored;
+  std::string error;
+  std::optional<std::string> sealed = ProtectSecret(stored, &error);
+  if (sealed) return *sealed;
+  Log(400, "verify code of ab_id=%d cannot be protected (%s); announced empty\r\n", device, error.c_str());
+  return {};
 }
 
 }  // namespace
@@ -166,7 +178,7 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
     m_Announce.Add(dev.ab_t_id, g | kType);
     m_Announce.Add(static_cast<UINT>(m_pVxDB->GetIntValue("ab_port")), g | kPort);
     m_Announce.Add(m_pVxDB->GetIntValue("ab_clock"), g | kClock);
-    m_Announce.Add(m_pVxDB->GetStringValue("ab_pwd"), g | kVerify);
+    m_Announce.Add(ProtectedVerifyCode(m_pVxDB->GetStringValue("ab_pwd"), dev.ab_id).c_str(), g | kVerify);
     m_Announce.Add(dev.ab_mac.c_str(), g | kMac);
     m_Announce.Add(dev.a_id, g | kArea);
     m_pVxDB->MoveNext();
