@@ -139,6 +139,7 @@ void CVxMySqlEx::DropResult() {
 }
 
 bool CVxMySqlEx::CanRun(const char* lpSQLString) {
+  m_bLost = false;
   if (!lpSQLString) {
     VX_WATCH_ERROR(vxdb::kModule, "lpSQLString");
     return false;

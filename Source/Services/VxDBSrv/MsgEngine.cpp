@@ -101,28 +101,29 @@ CMsgEngine::~CMsgEngine() {
 }
 
 int CMsgEngine::Execute(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
+  bool lost;
+  return RunStatement(sql, okLevel, failLevel, prefix, false, lost);
+}
+
+bool CMsgEngine::Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
+  bool lost;
+  RunStatement(sql, okLevel, failLevel, prefix, true, lost);
+  return !lost;
+}
+
+int CMsgEngine::RunStatement(const std::string& sql, int okLevel, int failLevel, const char* prefix, bool quietWhenLost,
+                             bool& lost) {
   int result;
   {
     std::lock_guard<std::recursive_mutex> g(m_DBLock);
     result = m_pVxDB ? m_pVxDB->ExecuteSQL(sql.c_str()) : 0;
+    lost = !result && m_pVxDB && m_pVxDB->ConnectionLost();
   }
   if (result)
     Log(okLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->success!\r\n", prefix, sql.c_str());
-  else
+  else if (!(lost && quietWhenLost))
     Log(failLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", prefix, sql.c_str());
   return result;
-}
-
-bool CMsgEngine::Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
-  std::lock_guard<std::recursive_mutex> g(m_DBLock);
-  if (!m_pVxDB) return true;
-  if (m_pVxDB->ExecuteSQL(sql.c_str())) {
-    Log(okLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->success!\r\n", prefix, sql.c_str());
-    return true;
-  }
-  if (m_pVxDB->ConnectionLost()) return false;
-  Log(failLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", prefix, sql.c_str());
-  return true;
 }
 
 void CMsgEngine::WriteOrKeep(CPendingWrites::Kind kind, CPendingWrites::Write write) {

@@ -113,6 +113,8 @@ class CMsgEngine : private CMsgEngineState, public CVxLMsg {
   // The same, but a statement that found the database away writes no line and gives
   // false, so that it can be kept and run again.
   bool Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix = "");
+  int RunStatement(const std::string& sql, int okLevel, int failLevel, const char* prefix, bool quietWhenLost,
+                   bool& lost);
   // Runs the write after those kept before it, or keeps it while the database is away.
   void WriteOrKeep(CPendingWrites::Kind kind, CPendingWrites::Write write);
   void SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now);
