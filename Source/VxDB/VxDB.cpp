@@ -150,6 +150,8 @@ int CVxDB::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
   return rc;
 }
 
+bool CVxDB::ConnectionLost() const { return m_nDBType == DB_MYSQL && m_pVxMySqlEx && m_pVxMySqlEx->ConnectionLost(); }
+
 std::string CVxDB::EscapeString(std::string_view text) const {
   if (m_nDBType == DB_MYSQL && m_pVxMySqlEx) return m_pVxMySqlEx->Escape(text);
   return CVxAdoEx::Escape(text);

@@ -72,6 +72,11 @@ class CVxDB {
   // NaN and infinities become NULL.
   static std::string SqlNumber(double value, int precision = 6);
 
+  // True when the last Open or ExecuteSQL on the server back-end failed because the
+  // connection to the server is gone and opening it again failed too, rather than
+  // because the server refused the statement; such a call may succeed later.
+  bool ConnectionLost() const;
+
   BYTE GetDBType() const { return m_nDBType; }
 
  private:

@@ -18,9 +18,39 @@ constexpr int kConnectTimeoutSeconds = 10;
 
 // Errors after which the connection is gone: the server restarted, killed the
 // connection or dropped it after its idle time-out.
-bool ConnectionLost(int errnum) {
+bool IsConnectionError(int errnum) {
   return errnum == CR_SERVER_GONE_ERROR || errnum == CR_SERVER_LOST || errnum == ER_CONNECTION_KILLED;
 }
+
+// MySQL++ releases the client structure of a connection only when its connect
+// succeeded, so every failed try to reach a server that is away would leave one
+// behind. The try is therefore made first on a client structure of our own, which
+// is always released, and MySQL++ connects only after that worked. Its options are
+// set only then too: options of a connection that never came up are not freed either.
+class ProbedConnection : public mysqlpp::Connection {
+ public:
+  ProbedConnection() : mysqlpp::Connection(true) {}
+
+  bool connect(const char* db, const char* server, const char* user, const char* password, unsigned int port) override {
+    std::string host, socket;
+    unsigned int probePort = port;
+    if (!parse_ipc_method(server, host, probePort, socket))
+      return mysqlpp::Connection::connect(db, server, user, password, port);
+    MYSQL* probe = mysql_init(nullptr);
+    if (!probe) throw mysqlpp::ConnectionFailed("out of memory");
+    unsigned int timeout = kConnectTimeoutSeconds;
+    mysql_options(probe, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    bool reached = mysql_real_connect(probe, host.c_str(), user, password, db, probePort,
+                                      socket.empty() ? nullptr : socket.c_str(), 0) != nullptr;
+    std::string error = reached ? "" : mysql_error(probe);
+    int errnum = reached ? 0 : static_cast<int>(mysql_errno(probe));
+    mysql_close(probe);
+    if (!reached) throw mysqlpp::ConnectionFailed(error.c_str(), errnum);
+    set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
+    set_option(new mysqlpp::ConnectTimeoutOption(kConnectTimeoutSeconds));
+    return mysqlpp::Connection::connect(db, server, user, password, port);
+  }
+};
 
 }  // namespace
 
@@ -39,9 +69,7 @@ void CVxMySqlEx::CloseConnection() {
 
 bool CVxMySqlEx::OpenConnection(std::string& error) {
   try {
-    auto conn = std::make_unique<mysqlpp::Connection>(true);
-    conn->set_option(new mysqlpp::SetCharsetNameOption("utf8mb4"));
-    conn->set_option(new mysqlpp::ConnectTimeoutOption(kConnectTimeoutSeconds));
+    std::unique_ptr<mysqlpp::Connection> conn = std::make_unique<ProbedConnection>();
     // No found-rows flag: an update that changes nothing must count 0 affected rows.
     conn->connect(m_strDb.c_str(), m_strHost.c_str(), m_strUser.c_str(), m_strPassword.c_str(), 0);
     CloseConnection();
@@ -77,6 +105,7 @@ int CVxMySqlEx::Connect(const char* lpDbName, const char* lpHost, const char* lp
 
 bool CVxMySqlEx::Run(const char* sql, mysqlpp::StoreQueryResult* rows, Failure& failure) {
   size_t length = std::strlen(sql);
+  m_bLost = false;
   for (int attempt = 0;; ++attempt) {
     try {
       mysqlpp::Query query = m_pConnection->query();
@@ -89,10 +118,11 @@ bool CVxMySqlEx::Run(const char* sql, mysqlpp::StoreQueryResult* rows, Failure& 
       failure = {false, 0, e.what()};
       return false;
     }
-    if (attempt > 0 || !ConnectionLost(failure.errnum)) return false;
+    if (attempt > 0 || !IsConnectionError(failure.errnum)) return false;
     // On failure the dead connection stays, so the next statement tries again.
     std::string error;
     if (!OpenConnection(error)) {
+      m_bLost = true;
       Log(WATCH_ERROR, "connection to the database lost (error %d), reconnecting failed: %s", failure.errnum,
           error.c_str());
       return false;
@@ -109,6 +139,7 @@ void CVxMySqlEx::DropResult() {
 }
 
 bool CVxMySqlEx::CanRun(const char* lpSQLString) {
+  m_bLost = false;
   if (!lpSQLString) {
     VX_WATCH_ERROR(vxdb::kModule, "lpSQLString");
     return false;

@@ -32,6 +32,7 @@ class CVxMySqlEx {
   int ExecuteSQL(const char* lpSQLString, VxSqlLog log);
   std::string Escape(std::string_view text) const;
   void DropResult();
+  bool ConnectionLost() const { return m_bLost; }
 
  private:
   struct Failure {
@@ -52,4 +53,5 @@ class CVxMySqlEx {
   std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
   vxdb::ColumnIndex m_columns;
   size_t m_nPos = 0;
+  bool m_bLost = false;  // the last statement failed for want of a connection
 };

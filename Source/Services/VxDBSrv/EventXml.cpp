@@ -23,14 +23,24 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The text of an element as the document object model gives it: all its text, nested included.
+// The text of an element as the document object model gives it: all its text, nested
+// included, in document order. Walked without recursion: the nesting of a file from
+// the network is bounded only by its size.
 std::string ElementText(const pugi::xml_node& node) {
   std::string out;
-  for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+  pugi::xml_node n = node.first_child();
+  while (n) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
       out += n.value();
-    else if (n.type() == pugi::node_element)
-      out += ElementText(n);
+    } else if (n.type() == pugi::node_element && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      if (n == node) return out;
+    }
+    n = n.next_sibling();
   }
   return out;
 }

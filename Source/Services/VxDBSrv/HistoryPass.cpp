@@ -77,11 +77,16 @@ std::string CMsgEngine::CachedText(UINT id) {
   }
 }
 
+void CMsgEngine::WriteHistoryRow(std::string sql) {
+  WriteOrKeep(CPendingWrites::kHistory, [this, sql = std::move(sql)] { return Statement(sql, 400, 400, kSavePrefix); });
+}
+
 void CMsgEngine::SaveHistory() {
   if (!m_pVxDB) {
     Log(400, "数据库组件没有创建\n\r");
     return;
   }
+  FlushPending();
   std::lock_guard<std::mutex> g(m_DeviceLock);
   for (const auto& [id, dev] : m_Devices) {
     if (dev.nSaveTime == 0 && dev.nAmmeterTime == 0) continue;
@@ -109,7 +114,7 @@ void CMsgEngine::SaveHistory() {
       std::snprintf(sql, sizeof sql,
                     "insert into t_ups_ammeter_history(ab_id,h_datetime,AmmeterNum) values(%d,'%s',%s)", dev.ab_id,
                     LocalTimeText(t).c_str(), value.c_str());
-      Execute(sql, 400, 400, kSavePrefix);
+      WriteHistoryRow(sql);
     }
     if (dev.nSaveTime != 0 && InWindow(t, dev.nSaveTime)) SaveDeviceHistory(dev, t);
   }
@@ -124,8 +129,8 @@ void CMsgEngine::SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now
     if (table.ab_t_id != dev.ab_t_id) continue;
     auto tableName = CVxDB::QuoteIdentifier(table.dt_historytable);
     if (!tableName) {
-      Log(400, "%sdt_historytable '%s' of dt_id=%d is no table name\r\n", kSavePrefix,
-          table.dt_historytable.c_str(), table.dt_id);
+      Log(400, "%sdt_historytable '%s' of dt_id=%d is no table name\r\n", kSavePrefix, table.dt_historytable.c_str(),
+          table.dt_id);
       continue;
     }
     std::string columns, values;
@@ -137,8 +142,7 @@ void CMsgEngine::SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now
       if ((dev.ab_t_id == 1 || dev.ab_t_id == 10) && col.p_id >= 0x8030 && col.p_id <= 0x804F) continue;
       auto column = CVxDB::QuoteIdentifier(col.p_fieldname);
       if (!column) {
-        Log(400, "%sp_fieldname '%s' of p_id=%d is no column name\r\n", kSavePrefix, col.p_fieldname.c_str(),
-            col.p_id);
+        Log(400, "%sp_fieldname '%s' of p_id=%d is no column name\r\n", kSavePrefix, col.p_fieldname.c_str(), col.p_id);
         continue;
       }
       UINT id = base | (UINT(col.p_cmdup & 0xF) << 16) | UINT(col.p_id & 0xFFFF);
@@ -163,9 +167,8 @@ void CMsgEngine::SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now
     }
     if (!hasColumns) continue;
     std::string when = LocalTimeText(now);
-    Execute("insert into " + *tableName + "(ab_id,h_datetime" + columns + ") values(" + std::to_string(dev.ab_id) +
-                ",'" + when + "'" + values + ")",
-            400, 400, kSavePrefix);
+    WriteHistoryRow("insert into " + *tableName + "(ab_id,h_datetime" + columns + ") values(" +
+                    std::to_string(dev.ab_id) + ",'" + when + "'" + values + ")");
 
     const char* numberedTable = nullptr;
     const char* numberColumn = nullptr;
@@ -181,10 +184,9 @@ void CMsgEngine::SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now
     for (const auto& [name, value] : numbered) list.Add(name, value);
     int rows = m_nNumberedRows > CNumberedFieldList::kMaxRows ? CNumberedFieldList::kMaxRows : m_nNumberedRows;
     for (int n = 1; n <= rows; ++n) {
-      Execute(std::string("insert into ") + numberedTable + "(ab_id,h_datetime," + numberColumn + list.GetFields(n - 1) +
-                  ") values(" + std::to_string(dev.ab_id) + ",'" + when + "'," + std::to_string(n) +
-                  list.GetValues(n - 1) + ")",
-              400, 400, kSavePrefix);
+      WriteHistoryRow(std::string("insert into ") + numberedTable + "(ab_id,h_datetime," + numberColumn +
+                      list.GetFields(n - 1) + ") values(" + std::to_string(dev.ab_id) + ",'" + when + "'," +
+                      std::to_string(n) + list.GetValues(n - 1) + ")");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "VxDB.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
+#include "VxSecret/VxSecret.h"
 #include "VxSettings/WriteTrace.h"
 
 using vxdbsrv::Log;
@@ -72,6 +73,17 @@ bool IsMacText(const std::string& s) {
   return true;
 }
 
+// The verify code as it travels on the channel: protected, never in clear. Empty when
+// it cannot be protected (the reason goes to the watch log, the code never does).
+std::string ProtectedVerifyCode(const std::string& stored, int device) {
+  if (stored.empty()) return stored;
+  std::string error;
+  std::optional<std::string> sealed = ProtectSecret(stored, &error);
+  if (sealed) return *sealed;
+  Log(400, "verify code of ab_id=%d cannot be protected (%s); announced empty\r\n", device, error.c_str());
+  return {};
+}
+
 }  // namespace
 
 CMsgEngine::CMsgEngine() { WriteTrace(0, "%s[%d] CMsgEngine::CMsgEngine()!\r\n", __FILE__, __LINE__); }
@@ -89,16 +101,39 @@ CMsgEngine::~CMsgEngine() {
 }
 
 int CMsgEngine::Execute(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
+  bool lost;
+  return RunStatement(sql, okLevel, failLevel, prefix, false, lost);
+}
+
+bool CMsgEngine::Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix) {
+  bool lost;
+  RunStatement(sql, okLevel, failLevel, prefix, true, lost);
+  return !lost;
+}
+
+int CMsgEngine::RunStatement(const std::string& sql, int okLevel, int failLevel, const char* prefix, bool quietWhenLost,
+                             bool& lost) {
   int result;
   {
     std::lock_guard<std::recursive_mutex> g(m_DBLock);
     result = m_pVxDB ? m_pVxDB->ExecuteSQL(sql.c_str()) : 0;
+    lost = !result && m_pVxDB && m_pVxDB->ConnectionLost();
   }
   if (result)
     Log(okLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->success!\r\n", prefix, sql.c_str());
-  else
+  else if (!(lost && quietWhenLost))
     Log(failLevel, "%sm_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", prefix, sql.c_str());
   return result;
+}
+
+void CMsgEngine::WriteOrKeep(CPendingWrites::Kind kind, CPendingWrites::Write write) {
+  std::lock_guard<std::recursive_mutex> g(m_DBLock);
+  m_Pending.Run(kind, std::move(write));
+}
+
+void CMsgEngine::FlushPending() {
+  std::lock_guard<std::recursive_mutex> g(m_DBLock);
+  if (m_pVxDB) m_Pending.Flush();
 }
 
 int CMsgEngine::Initialize(const char* dbName, const char* host, const char* user, const char* password) {
@@ -144,7 +179,7 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
     m_Announce.Add(dev.ab_t_id, g | kType);
     m_Announce.Add(static_cast<UINT>(m_pVxDB->GetIntValue("ab_port")), g | kPort);
     m_Announce.Add(m_pVxDB->GetIntValue("ab_clock"), g | kClock);
-    m_Announce.Add(m_pVxDB->GetStringValue("ab_pwd"), g | kVerify);
+    m_Announce.Add(ProtectedVerifyCode(m_pVxDB->GetStringValue("ab_pwd"), dev.ab_id).c_str(), g | kVerify);
     m_Announce.Add(dev.ab_mac.c_str(), g | kMac);
     m_Announce.Add(dev.a_id, g | kArea);
     m_pVxDB->MoveNext();
@@ -185,6 +220,9 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
   int isDelete = vxp::ini::ReadInt(warnIni, "warnevent", "isdelete", 0);
   int isACDelete = vxp::ini::ReadInt(warnIni, "warnevent", "isACdelete", 0);
   m_nACRepeat = vxp::ini::ReadInt(warnIni, "warnevent", "isACrepeat", 0);
+  int bound = vxp::ini::ReadInt(folder + "WattloreSE.ini", "DATABASE", "OutageQueueSize",
+                                static_cast<int>(CPendingWrites::kDefaultBound));
+  m_Pending.SetBound(bound > 0 ? static_cast<size_t>(bound) : CPendingWrites::kDefaultBound);
   CleanOpenIntervals(isDelete, isACDelete);
 
   std::lock_guard<std::mutex> g(m_ReadyLock);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PendingWrites.h"
 #include "VxData.h"
 #include "VxLMsg.h"
 #include "VxThread.h"
@@ -64,6 +65,8 @@ struct CMsgEngineState {
   int m_nRepeat = 0;
   int m_nACRepeat = 0;
   CVxkDataGroup m_Announce;
+  // Writes waiting for the database to come back; under the database lock.
+  CPendingWrites m_Pending;
   // Seconds since 1970 for the save windows and the row and event times.
   std::function<std::time_t()> m_Clock = [] { return std::time(nullptr); };
 };
@@ -78,8 +81,10 @@ class CMsgEngine : private CMsgEngineState, public CVxLMsg {
   int Initialize(const char* dbName, const char* host, const char* user, const char* password);
   void OnReceive(CVxkDataGroup* group, UINT param) override;
 
-  // One history pass.
+  // One history pass; first writes what was kept while the database was away.
   void SaveHistory();
+  // Writes what was kept while the database was away, when it is back.
+  void FlushPending();
   void UpdateDevice(CVxkDataGroup* group, int device);
   void RemoveDevice(int device);
   void RemoveArea(int area);
@@ -98,12 +103,22 @@ class CMsgEngine : private CMsgEngineState, public CVxLMsg {
   void RatingWriteBack(const CVxkDataGroup& group, int device);
   void CleanOpenIntervals(int isDelete, int isACDelete);
   bool IsMainsFailure(int device, int wd);
-  // false when its query failed, which ends the recording of the item.
-  bool LatestIntervalRule(const char* table, int wd, int device, int value, const std::string& when);
-  void SingleIntervalRule(int wd, int device, int value, const std::string& when);
+  // kEnd when its query failed, which ends the recording of the item; kLost when the
+  // database was away, and nothing was written.
+  enum RuleResult { kDone, kEnd, kLost };
+  RuleResult LatestIntervalRule(const char* table, int wd, int device, int value, const std::string& when);
+  RuleResult SingleIntervalRule(int wd, int device, int value, const std::string& when);
   // Runs a statement under the database lock and writes the success or failure line.
   int Execute(const std::string& sql, int okLevel, int failLevel, const char* prefix = "");
+  // The same, but a statement that found the database away writes no line and gives
+  // false, so that it can be kept and run again.
+  bool Statement(const std::string& sql, int okLevel, int failLevel, const char* prefix = "");
+  int RunStatement(const std::string& sql, int okLevel, int failLevel, const char* prefix, bool quietWhenLost,
+                   bool& lost);
+  // Runs the write after those kept before it, or keeps it while the database is away.
+  void WriteOrKeep(CPendingWrites::Kind kind, CPendingWrites::Write write);
   void SaveDeviceHistory(const tagHISTORY_DEVICE& dev, std::time_t now);
+  void WriteHistoryRow(std::string sql);
   std::string CachedText(UINT id);
   std::string LocalTimeText(std::time_t t);
 };

@@ -1,6 +1,8 @@
 // Alarm states as events (t_eventlist) and alarm intervals (t_warnevent and, for the
 // mains failures, t_warnevent_ac). An open interval ends in the marker below.
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "DBSrvLog.h"
 #include "MsgEngine.h"
@@ -30,15 +32,16 @@ std::string EventTimeText(std::time_t t) {
 }  // namespace
 
 void CMsgEngine::CleanOpenIntervals(int isDelete, int isACDelete) {
-  std::lock_guard<std::recursive_mutex> db(m_DBLock);
-  char sql[128];
-  if (isDelete) {
-    std::snprintf(sql, sizeof sql, "delete from t_warnevent where we_canceltime='%s' ", kOpenMarker);
-    m_pVxDB->ExecuteSQL(sql);
-  }
-  if (isACDelete) {
-    std::snprintf(sql, sizeof sql, "delete from t_warnevent_ac where we_canceltime='%s' ", kOpenMarker);
-    m_pVxDB->ExecuteSQL(sql);
+  // No lines: the rows stay when the server refuses; a database that is away gets
+  // the statements once it is back.
+  for (auto [on, table] : {std::pair{isDelete, "t_warnevent"}, std::pair{isACDelete, "t_warnevent_ac"}}) {
+    if (!on) continue;
+    char sql[128];
+    std::snprintf(sql, sizeof sql, "delete from %s where we_canceltime='%s' ", table, kOpenMarker);
+    std::string statement = sql;
+    WriteOrKeep(CPendingWrites::kCleanUp, [this, statement] {
+      return m_pVxDB->ExecuteSQL(statement.c_str()) != 0 || !m_pVxDB->ConnectionLost();
+    });
   }
 }
 
@@ -58,29 +61,41 @@ void CMsgEngine::RecordWarnEvent(CVxkData item) {
   if (m_WarnLevels.GetIndex(static_cast<UINT>(wd)) < 0) return;
   int value = item.Get_int();
   std::string when = EventTimeText(m_Clock());
+  // Taken now: a kept write may run on the history thread, which must not read the
+  // device table, and the event is of the device as it is now.
+  bool mains = m_nACRepeat && IsMainsFailure(device, wd);
+  bool repeat = m_nRepeat != 0;
 
-  char sql[256];
-  std::snprintf(sql, sizeof sql, "insert into t_eventlist(ab_id,wd_id,el_time,el_value) values(%d,%d,'%s',%d)", device,
-                wd, when.c_str(), value);
-  int ok;
-  {
-    std::lock_guard<std::recursive_mutex> db(m_DBLock);
-    ok = m_pVxDB->ExecuteSQL(sql);
-  }
-  if (!ok) Log(400, "m_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", sql);
-
-  if (m_nACRepeat && IsMainsFailure(device, wd)) {
-    std::lock_guard<std::recursive_mutex> db(m_DBLock);
-    if (!LatestIntervalRule("t_warnevent_ac", wd, device, value, when)) return;
-  }
-  std::lock_guard<std::recursive_mutex> db(m_DBLock);
-  if (m_nRepeat)
-    LatestIntervalRule("t_warnevent", wd, device, value, when);
-  else
-    SingleIntervalRule(wd, device, value, when);
+  // The event row and the interval rules are one write: kept while the database is
+  // away, it goes on with the step that found it away.
+  int step = 0;
+  WriteOrKeep(CPendingWrites::kEvent, [this, device, wd, value, when, mains, repeat, step]() mutable {
+    if (step == 0) {
+      char sql[256];
+      std::snprintf(sql, sizeof sql, "insert into t_eventlist(ab_id,wd_id,el_time,el_value) values(%d,%d,'%s',%d)",
+                    device, wd, when.c_str(), value);
+      if (!m_pVxDB->ExecuteSQL(sql)) {
+        if (m_pVxDB->ConnectionLost()) return false;
+        Log(400, "m_pVxDB->ExecuteSQL(%s)----------->fail!\r\n", sql);
+      }
+      step = 1;
+    }
+    if (step == 1) {
+      if (mains) {
+        RuleResult r = LatestIntervalRule("t_warnevent_ac", wd, device, value, when);
+        if (r == kLost) return false;
+        if (r == kEnd) return true;
+      }
+      step = 2;
+    }
+    RuleResult r = repeat ? LatestIntervalRule("t_warnevent", wd, device, value, when)
+                          : SingleIntervalRule(wd, device, value, when);
+    return r != kLost;
+  });
 }
 
-bool CMsgEngine::LatestIntervalRule(const char* table, int wd, int device, int value, const std::string& when) {
+CMsgEngine::RuleResult CMsgEngine::LatestIntervalRule(const char* table, int wd, int device, int value,
+                                                      const std::string& when) {
   char sql[512];
   // we_id breaks ties: a raise, cancel and raise within one second share a time.
   std::snprintf(sql, sizeof sql,
@@ -88,15 +103,15 @@ bool CMsgEngine::LatestIntervalRule(const char* table, int wd, int device, int v
                 "we_occurtime desc, we_id desc limit 1",
                 table, wd, device);
   if (!m_pVxDB->Open(sql)) {
+    if (m_pVxDB->ConnectionLost()) return kLost;
     Log(400, "m_pVxDB->Open(%s)---------------->fail!\n\r", sql);
-    return false;
+    return kEnd;
   }
   if (m_pVxDB->IsEof()) {
-    if (value != 1) return true;
+    if (value != 1) return kDone;
     std::snprintf(sql, sizeof sql, "insert into %s(wd_id,ab_id,we_occurtime,we_canceltime) values(%d,%d,'%s','%s') ",
                   table, wd, device, when.c_str(), kOpenMarker);
-    Execute(sql, 400, 400);
-    return true;
+    return Statement(sql, 400, 400) ? kDone : kLost;
   }
   int weId = m_pVxDB->GetIntValue("we_id");
   bool open = IsOpen(m_pVxDB->GetDateTimeValue("we_canceltime"));
@@ -112,18 +127,18 @@ bool CMsgEngine::LatestIntervalRule(const char* table, int wd, int device, int v
   } else {
     // A cancel of a closed interval, or a value that is neither state: closed
     // intervals stay as they are.
-    return true;
+    return kDone;
   }
-  Execute(sql, 400, 400);
-  return true;
+  return Statement(sql, 400, 400) ? kDone : kLost;
 }
 
-void CMsgEngine::SingleIntervalRule(int wd, int device, int value, const std::string& when) {
+CMsgEngine::RuleResult CMsgEngine::SingleIntervalRule(int wd, int device, int value, const std::string& when) {
   char sql[512];
   std::snprintf(sql, sizeof sql, "select wd_id from t_warnevent where wd_id =%d and ab_id =%d", wd, device);
   if (!m_pVxDB->Open(sql)) {
+    if (m_pVxDB->ConnectionLost()) return kLost;
     Log(400, "m_pVxDB->Open(%s)---------------->fail!\n\r", sql);
-    return;
+    return kEnd;
   }
   if (!m_pVxDB->IsEof()) {
     if (value == 0)
@@ -138,7 +153,7 @@ void CMsgEngine::SingleIntervalRule(int wd, int device, int value, const std::st
                   "insert into t_warnevent(wd_id,ab_id,we_occurtime,we_canceltime) values(%d,%d,'%s','%s') ", wd,
                   device, when.c_str(), kOpenMarker);
   } else {
-    return;
+    return kDone;
   }
-  Execute(sql, 400, 400);
+  return Statement(sql, 400, 400) ? kDone : kLost;
 }

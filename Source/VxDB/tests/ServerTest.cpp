@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DbTestSupport.h"
+#include "WattloreTesting/TcpProxy.h"
 
 namespace {
 
@@ -264,6 +265,39 @@ TEST_F(ServerTest, ReconnectsOnceAfterTheServerDroppedTheConnection) {
   killConnection();
   EXPECT_EQ(db.ExecuteSQL("update t_ambrel set ab_clock = 99 where ab_id = 1"), 1);
   EXPECT_EQ(data.Scalar("select ab_clock from t_ambrel where ab_id = 1"), "99");
+}
+
+// The server away and back, through a relay the test cuts: every statement while it is
+// away fails as a lost connection (one reconnect each, which must leave nothing
+// behind), a refused statement is no lost connection, and once it is back the same
+// object works again.
+TEST_F(ServerTest, ServerAwayAndBack) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchemaAndFixtures);
+  wtest::TcpProxy proxy(server.host, uint16_t(server.port));
+  ASSERT_EQ(proxy.Error(), "");
+  CVxDB db;
+  ASSERT_EQ(db.Connect(data.Name().c_str(), proxy.Server().c_str(), server.user.c_str(), server.password.c_str()), 1);
+  EXPECT_FALSE(db.ConnectionLost());
+  EXPECT_EQ(db.ExecuteSQL("update t_ambrel set ab_clok = 1"), 0);
+  EXPECT_FALSE(db.ConnectionLost()) << "a refused statement";
+  proxy.Cut();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(db.ExecuteSQL("update t_ambrel set ab_clock = 98 where ab_id = 1"), 0);
+    EXPECT_TRUE(db.ConnectionLost());
+    EXPECT_EQ(db.Open("select ab_clock from t_ambrel where ab_id = 1"), 0);
+    EXPECT_TRUE(db.ConnectionLost());
+  }
+  EXPECT_EQ(data.Scalar("select ab_clock from t_ambrel where ab_id = 1"), "10");
+  proxy.Restore();
+  EXPECT_EQ(db.ExecuteSQL("update t_ambrel set ab_clock = 99 where ab_id = 1"), 1);
+  EXPECT_FALSE(db.ConnectionLost());
+  ASSERT_EQ(db.Open("select ab_clock from t_ambrel where ab_id = 1"), 1);
+  EXPECT_EQ(db.GetIntValue("ab_clock"), 99);
+  // A server that is away at the first connect.
+  proxy.Cut();
+  CVxDB late;
+  EXPECT_EQ(late.Connect(data.Name().c_str(), proxy.Server().c_str(), server.user.c_str(), server.password.c_str()), 0);
 }
 
 TEST_F(ServerTest, StatementsWithCredentialsStayOutOfTheLog) {

@@ -26,17 +26,17 @@ inline std::string UniqueChannel() {
 
 class EngineTest : public wtest::ProgramFolderTest {
  protected:
-  // Opens the engine and a sender on a new channel and loads from the database.
-  void Start(const wtest::TestDatabase& server, wtest::SchemaDatabase& db) {
+  // Opens the engine and a sender on a new channel and loads from the database, on
+  // the test server or at `serverText` (a relay in front of it).
+  void Start(const wtest::TestDatabase& server, wtest::SchemaDatabase& db, const std::string& serverText = "") {
     channel_ = UniqueChannel();
     engine_ = std::make_unique<CMsgEngine>();
     engine_->SetClock([this] { return now_.load(); });
     ASSERT_EQ(engine_->InitEngine(channel_.c_str(), {}, nullptr, 0, 1000, 128), 1);
     sender_ = std::make_unique<CVxLMsg>();
     ASSERT_EQ(sender_->InitEngine(channel_.c_str(), {}, nullptr, 0, 1000, 128), 1);
-    ASSERT_EQ(engine_->Initialize(db.Name().c_str(), server.Server().c_str(), server.user.c_str(),
-                                  server.password.c_str()),
-              1);
+    std::string host = serverText.empty() ? server.Server() : serverText;
+    ASSERT_EQ(engine_->Initialize(db.Name().c_str(), host.c_str(), server.user.c_str(), server.password.c_str()), 1);
   }
   void TearDown() override {
     engine_.reset();

@@ -94,7 +94,8 @@ TEST_F(EventXmlTest, CountsThatGiveNoItems) {
   for (const char* count : {"", "<AlarmTolCount>0</AlarmTolCount>", "<AlarmTolCount>-4</AlarmTolCount>",
                             "<AlarmTolCount>x</AlarmTolCount>", "<x><AlarmTolCount>1</AlarmTolCount></x>"}) {
     SCOPED_TRACE(count);
-    folder_.WriteFile("e.xml", std::string("<r>") + count + "<T00001>2024-01-01 00:00:00</T00001><A00001>1</A00001></r>");
+    folder_.WriteFile("e.xml",
+                      std::string("<r>") + count + "<T00001>2024-01-01 00:00:00</T00001><A00001>1</A00001></r>");
     CEventXml xml;
     ASSERT_TRUE(xml.Load(folder_.File("e.xml").c_str()));
     EXPECT_TRUE(Items(xml).empty());
@@ -121,6 +122,38 @@ TEST_F(EventXmlTest, RefusesWhatIsNotADocument) {
   }
   CEventXml xml;
   EXPECT_FALSE(xml.Load(folder_.File("missing.xml").c_str()));
+}
+
+// An element's text is all the text inside it, in document order, however deep the
+// nesting goes: a file from the network may nest as deep as its size allows.
+TEST_F(EventXmlTest, TextOfDeeplyNestedElements) {
+  auto nested = [](int depth, const std::string& inner) {
+    std::string out;
+    out.reserve(size_t(depth) * 7 + inner.size());
+    for (int i = 0; i < depth; ++i) out += "<a>";
+    out += inner;
+    for (int i = 0; i < depth; ++i) out += "</a>";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int depth;
+    std::string time, parameter;
+    const char* item;
+  } cases[] = {
+      {"text split over nested elements", 3, "2024-03-<b>05</b> 07:<c/>03:09", "<x>1</x><y><z>2</z></y>",
+       "1 2024-03-05 07:03:09 32780 -1 [after]"},
+      {"200000 levels", 200000, "2024-03-05 07:03:09", "12", "1 2024-03-05 07:03:09 32780 -1 [after]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.WriteFile("e.xml", "<r><AlarmTolCount>1</AlarmTolCount><T00001>" + nested(c.depth, c.time) +
+                                   "</T00001><A00001>" + nested(c.depth, c.parameter) + "</A00001><X>" +
+                                   nested(c.depth, "") + "</X><DES00001>after</DES00001></r>");
+    CEventXml xml;
+    ASSERT_TRUE(xml.Load(folder_.File("e.xml").c_str()));
+    EXPECT_EQ(Items(xml), std::vector<std::string>{c.item});
+  }
 }
 
 TEST_F(EventXmlTest, EntitiesOfADocumentTypeAreNotExpanded) {
