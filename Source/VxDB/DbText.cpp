@@ -1,6 +1,7 @@
 #include "DbText.h"
 
 #include <cctype>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -160,6 +161,24 @@ int ColumnIndex::Find(const char* name) const {
   if (!name) return -1;
   auto it = map_.find(Lower(name));
   return it == map_.end() ? -1 : it->second;
+}
+
+int StatementResult(unsigned long long insertId, unsigned long long affectedRows) {
+  if (insertId > 0) return insertId > INT_MAX ? INT_MAX : static_cast<int>(insertId);
+  if (affectedRows > 0 && affectedRows != static_cast<unsigned long long>(-1))
+    return affectedRows > INT_MAX ? INT_MAX : static_cast<int>(affectedRows);
+  return 1;
+}
+
+std::optional<std::string_view> ConnectionStringValue(std::string_view text, std::string_view key) {
+  while (!text.empty()) {
+    size_t semi = text.find(';');
+    std::string_view part = text.substr(0, semi);
+    text = semi == std::string_view::npos ? std::string_view() : text.substr(semi + 1);
+    size_t eq = part.find('=');
+    if (eq != std::string_view::npos && Lower(Trim(part.substr(0, eq))) == key) return Trim(part.substr(eq + 1));
+  }
+  return std::nullopt;
 }
 
 }  // namespace vxdb

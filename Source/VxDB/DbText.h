@@ -1,6 +1,7 @@
 // Text conversions and logging shared by the two back-ends.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,14 @@ std::string_view Trim(std::string_view s);
 void Log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The statement as the log may show it.
 const char* LoggedStatement(const char* sql, VxSqlLog log);
+
+// The trimmed value of the first "key=value" part of a connection string (parts
+// separated by ';', keys compared without case); nothing when no part has that key.
+std::optional<std::string_view> ConnectionStringValue(std::string_view text, std::string_view key);
+
+// What a statement without rows returns: the new auto-increment id, else the number
+// of changed rows when above 0, else 1.
+int StatementResult(unsigned long long insertId, unsigned long long affectedRows);
 
 // The C library's conversion of a column text to a floating number (atof, in the C
 // locale); text without a number gives 0.

@@ -72,21 +72,13 @@ CVxAdoEx::~CVxAdoEx() {
 }
 
 std::string CVxAdoEx::DataSource(const char* lpConnectString) {
-  std::string_view rest = lpConnectString ? lpConnectString : "";
-  while (!rest.empty()) {
-    size_t semi = rest.find(';');
-    std::string_view part = rest.substr(0, semi);
-    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-    size_t eq = part.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (Lower(Trim(part.substr(0, eq))) != "data source") continue;
-    std::string_view value = Trim(part.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    if (value.empty()) return {};
-    return vxp::ResolveInProgramFolder(vxp::NormalizePath(value));
-  }
-  return {};
+  std::optional<std::string_view> found = vxdb::ConnectionStringValue(lpConnectString ? lpConnectString : "", "data source");
+  if (!found) return {};
+  std::string_view value = *found;
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  if (value.empty()) return {};
+  return vxp::ResolveInProgramFolder(vxp::NormalizePath(value));
 }
 
 int CVxAdoEx::Connect(const char* lpConnectString) {
@@ -129,7 +121,7 @@ namespace {
 // Runs one statement on the shared connection (lock held), collecting its rows.
 // Text after the first statement is refused rather than ignored.
 int RunStatement(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& onColumns,
-                 const std::function<void(sqlite3_stmt*)>& onRow) {
+                 const std::function<void(sqlite3_stmt*)>& onRow, const std::vector<std::string>* values = nullptr) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, &tail);
@@ -138,6 +130,19 @@ int RunStatement(sqlite3* db, const char* sql, const std::function<void(sqlite3_
     bool extra = stmt != nullptr;
     sqlite3_finalize(stmt);
     return extra ? kExtraStatement : SQLITE_MISUSE;  // MISUSE: no statement at all
+  }
+  const size_t wanted = static_cast<size_t>(sqlite3_bind_parameter_count(stmt));
+  if (wanted != (values ? values->size() : 0)) {
+    sqlite3_finalize(stmt);
+    return SQLITE_RANGE;
+  }
+  for (size_t i = 0; i < wanted; ++i) {
+    const std::string& v = (*values)[i];
+    rc = sqlite3_bind_text(stmt, static_cast<int>(i + 1), v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      return rc;
+    }
   }
   if (onColumns) onColumns(stmt);
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
@@ -311,6 +316,11 @@ SYSTEMTIME CVxAdoEx::GetDateTimeValue(const char* lpFieldName) {
 }
 
 int CVxAdoEx::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
+  static const std::vector<std::string> kNone;
+  return ExecuteSQL(lpSQLString, kNone, log);
+}
+
+int CVxAdoEx::ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log) {
   if (Disconnected()) return 0;
   if (!lpSQLString) {
     VX_WATCH_ERROR(vxdb::kModule, "lpSQLString");
@@ -321,7 +331,7 @@ int CVxAdoEx::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
   {
     Shared& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    int rc = RunStatement(s.db, lpSQLString, nullptr, nullptr);
+    int rc = RunStatement(s.db, lpSQLString, nullptr, nullptr, &values);
     if (rc != SQLITE_OK) error = ErrorText(s.db, rc, log);
   }
   if (!error.empty()) {

@@ -29,6 +29,8 @@ class CVxAdoEx {
   std::string GetStringValue(const char* lpFieldName);
   SYSTEMTIME GetDateTimeValue(const char* lpFieldName);
   int ExecuteSQL(const char* lpSQLString, VxSqlLog log);
+  // A statement with a '?' for each of `values`, bound as texts.
+  int ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log);
   static std::string Escape(std::string_view text);
 
   // The file named by "Data Source=" (relative: in the program folder); empty when

@@ -8,6 +8,7 @@
 #include "VxAPI.h"
 #include "VxAdoEx.h"
 #include "VxMySqlEx.h"
+#include "SuiteDatabase.h"
 #include "VxPlatform/Profile.h"
 
 using vxdb::Log;
@@ -55,7 +56,23 @@ bool CVxDB::HaveBackEnd() {
   return false;
 }
 
+bool CVxDB::IsJetConnectString(const char* lpConnectString) {
+  std::optional<std::string_view> provider =
+      vxdb::ConnectionStringValue(lpConnectString ? lpConnectString : "", "provider");
+  if (!provider) return false;
+  std::string value;
+  for (char c : vxdb::Lower(*provider))
+    if (c != ' ' && c != '\t' && c != '"' && c != '\'') value += c;
+  return value.rfind("microsoft.jet.oledb", 0) == 0;
+}
+
 int CVxDB::Connect(const char* lpConnectString) {
+  if (IsJetConnectString(lpConnectString)) {
+    // The battery pages' database is the suite's own: one set of tables, always live.
+    const std::string name = vxdb::SuiteDbSetting("DB_NAME"), host = vxdb::SuiteDbSetting("DB_HOST");
+    const std::string user = vxdb::SuiteDbSetting("DB_USER"), pass = vxdb::SuiteDbPassword();
+    return Connect(name.c_str(), host.c_str(), user.c_str(), pass.c_str());
+  }
   m_nDBType = DB_ADO;
   if (!HaveBackEnd()) return 0;
   return m_pVxAdoEx->Connect(lpConnectString);
@@ -68,6 +85,7 @@ int CVxDB::Connect(const char* lpDbName, const char* lpHost, const char* lpUser,
 }
 
 int CVxDB::Open(const char* lpSQLString, VxSqlLog log) {
+  ++m_counts.open;
   // A failed Open never leaves the rows of an earlier query behind.
   if (m_pVxMySqlEx) m_pVxMySqlEx->DropResult();
   if (!HaveBackEnd()) return 0;
@@ -144,8 +162,18 @@ SYSTEMTIME CVxDB::GetDateTimeValue(const char* lpFieldName) {
 }
 
 int CVxDB::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
+  ++m_counts.execute;
   if (!HaveBackEnd()) return 0;
   int rc = m_nDBType == DB_ADO ? m_pVxAdoEx->ExecuteSQL(lpSQLString, log) : m_pVxMySqlEx->ExecuteSQL(lpSQLString, log);
+  if (rc) Log(WATCH_INFO, "执行SQL语句是:%s", vxdb::LoggedStatement(lpSQLString, log));
+  return rc;
+}
+
+int CVxDB::ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log) {
+  ++m_counts.execute;
+  if (!HaveBackEnd()) return 0;
+  int rc = m_nDBType == DB_ADO ? m_pVxAdoEx->ExecuteSQL(lpSQLString, values, log)
+                               : m_pVxMySqlEx->ExecuteSQL(lpSQLString, values, log);
   if (rc) Log(WATCH_INFO, "执行SQL语句是:%s", vxdb::LoggedStatement(lpSQLString, log));
   return rc;
 }

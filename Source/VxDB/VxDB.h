@@ -1,9 +1,10 @@
 // Database access for every program of the suite: connect, run a query and walk its
 // rows, read columns of the current row by name, run statements without rows.
 //
-// Two back-ends: the suite's MariaDB database (four-text Connect) and a local file
-// database named by a connection string (one-text Connect, "Data Source=<file>"),
-// which one connection per process serves. Every failure is a result (0, empty text,
+// Two back-ends: the suite's MariaDB database (four-text Connect, or the one-text
+// Connect with a Jet provider string, which names the suite's database of
+// WattloreSE.ini [DATABASE]) and a local file database named by any other connection
+// string ("Data Source=<file>"), which one connection per process serves. Every failure is a result (0, empty text,
 // the default date) and a line in the "VxDB.dll" watch log; no exception leaves here.
 // An object is for one thread at a time.
 #pragma once
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VxPlatform/SystemTime.h"
 #include "VxPlatform/WinTypes.h"
@@ -32,10 +34,15 @@ class CVxDB {
   CVxDB(const CVxDB&) = delete;
   CVxDB& operator=(const CVxDB&) = delete;
 
-  // File database: "Data Source=<file>[;Provider=...]". A relative file is taken from
-  // the program folder. The process shares one connection: while it is open, further
-  // objects join it whatever their string says. 1 connected, 0 failed.
+  // "Provider=Microsoft.Jet.OLEDB.4.0;..." (any case and spacing): the suite's database
+  // server of WattloreSE.ini [DATABASE] in the program folder; its Data Source is not
+  // opened. Any other string opens a file database: "Data Source=<file>[;Provider=...]",
+  // a relative file taken from the program folder; the process shares that one
+  // connection, so while it is open further objects join it whatever their string
+  // says. 1 connected, 0 failed.
   int Connect(const char* lpConnectString);
+  // Whether a connection string names the Jet provider.
+  static bool IsJetConnectString(const char* lpConnectString);
   // Database server: name, host ("host", "host:port" or a socket path), user,
   // password. An empty name or host fails without contacting a server. A second call
   // replaces the connection. 1 connected, 0 failed.
@@ -62,6 +69,16 @@ class CVxDB {
   // Runs a statement without rows. Server: the new auto-increment id, else the number
   // of changed rows when above 0, else 1. File database: 1. 0 on failure.
   int ExecuteSQL(const char* lpSQLString, VxSqlLog log = VX_SQL_PLAIN);
+  // The same for a statement with a '?' for each of `values`: the values are bound
+  // (a prepared statement on the server), never spliced into the text, and never logged.
+  int ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log = VX_SQL_PLAIN);
+
+  // Open and ExecuteSQL calls made on this object so far, whatever their outcome.
+  struct StatementCounts {
+    int open = 0;
+    int execute = 0;
+  };
+  StatementCounts GetStatementCounts() const { return m_counts; }
 
   // `text` escaped for a quoted SQL literal of the back-end in use (connect first).
   std::string EscapeString(std::string_view text) const;
@@ -86,4 +103,5 @@ class CVxDB {
   std::unique_ptr<CVxMySqlEx> m_pVxMySqlEx;
   BYTE m_nDBType = DB_ADO;
   std::string m_strLastValue;
+  StatementCounts m_counts;
 };

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 
+#include "BoundStatement.h"
 #include "VxAPI.h"
 
 using vxdb::Log;
@@ -88,6 +89,7 @@ int CVxMySqlEx::Connect(const char* lpDbName, const char* lpHost, const char* lp
   if (!haveName && !haveHost) VX_WATCH_ERROR(vxdb::kModule, "DbName || host");
   if (!haveName || !haveHost) return 0;
   CloseConnection();
+  m_pBound.reset();
   m_strDb = lpDbName;
   m_strHost = lpHost;
   m_strUser = lpUser ? lpUser : "";
@@ -222,9 +224,30 @@ int CVxMySqlEx::ExecuteSQL(const char* lpSQLString, VxSqlLog log) {
   }
   Log(WATCH_INFO, "%s", vxdb::LoggedStatement(lpSQLString, log));
   Log(WATCH_PROGRESS, "Exexcute sql sentence success!");
-  if (id > 0) return id > INT_MAX ? INT_MAX : static_cast<int>(id);
-  if (rows > 0 && rows != static_cast<unsigned long long>(-1)) return rows > INT_MAX ? INT_MAX : static_cast<int>(rows);
-  return 1;
+  return vxdb::StatementResult(id, rows);
+}
+
+int CVxMySqlEx::ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log) {
+  if (!CanRun(lpSQLString)) return 0;
+  vxdb::CBoundConnection::Result r;
+  try {
+    if (!m_pBound) m_pBound = std::make_unique<vxdb::CBoundConnection>(m_strDb, m_strHost, m_strUser, m_strPassword);
+    r = m_pBound->Execute(lpSQLString, values);
+  } catch (...) {
+    return 0;
+  }
+  if (!r.ok) {
+    // The values are never logged; the statement only holds its placeholders.
+    if (!r.query)
+      Log(WATCH_ERROR, "bound statement: no connection to the database (error %d)", r.errnum);
+    else if (log == VX_SQL_SECRET)
+      Log(WATCH_PROGRESS, "statement failed (error %d)", r.errnum);
+    else
+      Log(WATCH_PROGRESS, "%s: %s", r.error.c_str(), lpSQLString);
+    return 0;
+  }
+  Log(WATCH_INFO, "%s", vxdb::LoggedStatement(lpSQLString, log));
+  return vxdb::StatementResult(r.insertId, r.affectedRows);
 }
 
 std::string CVxMySqlEx::Escape(std::string_view text) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DbText.h"
 #include "VxDB.h"
@@ -13,6 +14,10 @@ namespace mysqlpp {
 class Connection;
 class StoreQueryResult;
 }  // namespace mysqlpp
+
+namespace vxdb {
+class CBoundConnection;
+}
 
 class CVxMySqlEx {
  public:
@@ -30,6 +35,8 @@ class CVxMySqlEx {
   // The column of the current row (NULL reads as ""); nothing without a row or column.
   std::optional<std::string_view> GetText(const char* lpFieldName) const;
   int ExecuteSQL(const char* lpSQLString, VxSqlLog log);
+  // A statement with a '?' for each of `values`, run as a prepared statement.
+  int ExecuteSQL(const char* lpSQLString, const std::vector<std::string>& values, VxSqlLog log);
   std::string Escape(std::string_view text) const;
   void DropResult();
   bool ConnectionLost() const { return m_bLost; }
@@ -50,6 +57,7 @@ class CVxMySqlEx {
 
   std::unique_ptr<mysqlpp::Connection> m_pConnection;
   std::string m_strDb, m_strHost, m_strUser, m_strPassword;
+  std::unique_ptr<vxdb::CBoundConnection> m_pBound;  // opened at the first bound statement
   std::unique_ptr<mysqlpp::StoreQueryResult> m_pResult;
   vxdb::ColumnIndex m_columns;
   size_t m_nPos = 0;

@@ -12,6 +12,7 @@ const char* PowerKey(PowerAction action) {
     case PowerAction::Reboot: return "Reboot";
     case PowerAction::Hibernate: return "Hibernate";
     case PowerAction::LogOff: return "LogOff";
+    case PowerAction::PowerOffForced: return "PowerOffForced";
   }
   return "PowerOff";
 }
@@ -22,6 +23,7 @@ const char* DefaultPowerCommand(PowerAction action) {
     case PowerAction::Reboot: return "systemctl reboot";
     case PowerAction::Hibernate: return "systemctl hibernate";
     case PowerAction::LogOff: return "loginctl terminate-session";
+    case PowerAction::PowerOffForced: return "systemctl poweroff -i";  // -i: inhibitors cannot veto
   }
   return "systemctl poweroff";
 }

@@ -128,6 +128,7 @@ struct ProcessBlock {
 struct Global {
   std::mutex lock;
   std::weak_ptr<ProcessBlock> block;
+  std::atomic<bool> millis {false};
 };
 
 Global& G() {
@@ -291,9 +292,10 @@ int CVxTrace::DbgTrace(int bit, const char* format, va_list args) {
   if (toDebugger) vxapi::DebugOutput(text);
   if (toFile && !d.own->logFolder.empty()) {
     ProcessBlock& p = *d.own;
-    time_t now = time(nullptr);
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
     struct tm tm {};
-    localtime_r(&now, &tm);
+    localtime_r(&now.tv_sec, &tm);
     bool oneFile = Word(d.block, kOneFileAt).load() != 0;
     // <pid>-<program>[_<module>]_<MM>_<DD>.log
     std::string path = p.logFolder + std::to_string(p.pid) + "-" + p.exe;
@@ -304,12 +306,16 @@ int CVxTrace::DbgTrace(int bit, const char* format, va_list args) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640);
     if (fd >= 0) {
       std::lock_guard<std::mutex> guard(p.logLock);
-      char lineHead[64];
-      if (oneFile)
-        std::snprintf(lineHead, sizeof lineHead, "[%02d:%02d:%02d]", tm.tm_hour, tm.tm_min, tm.tm_sec);
+      char stamp[32], lineHead[64];
+      if (G().millis.load(std::memory_order_relaxed))
+        std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d.%03d]", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                      static_cast<int>(now.tv_nsec / 1000000));
       else
-        std::snprintf(lineHead, sizeof lineHead, "<%04d>[%02d:%02d:%02d]", p.line++, tm.tm_hour, tm.tm_min,
-                      tm.tm_sec);
+        std::snprintf(stamp, sizeof stamp, "[%02d:%02d:%02d]", tm.tm_hour, tm.tm_min, tm.tm_sec);
+      if (oneFile)
+        std::snprintf(lineHead, sizeof lineHead, "%s", stamp);
+      else
+        std::snprintf(lineHead, sizeof lineHead, "<%04d>%s", p.line++, stamp);
       std::string line = lineHead + text;
       size_t len = text.size();
       bool ends = text[len - 1] == '\n' || (len >= 2 && text[len - 2] == '\n');
@@ -320,6 +326,8 @@ int CVxTrace::DbgTrace(int bit, const char* format, va_list args) {
   }
   return static_cast<int>(text.size());
 }
+
+void CVxTrace::SetMillisecondStamps(bool on) { G().millis.store(on, std::memory_order_relaxed); }
 
 int CVxTrace::AbetVxTrace(const char* module) {
   Impl& d = *m_pImpl;

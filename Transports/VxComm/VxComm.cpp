@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,13 +28,6 @@ constexpr char kModule[] = "VxComm.dll";
 constexpr DWORD kWriteLimitMs = 30000;
 constexpr DWORD kPollStepMs = 10;
 constexpr size_t kReadChunk = 4096;
-
-// Libraries have no desktop: what would be a message box is an error line.
-void ReportError(const char* text, int error) {
-  InitWatch(kModule, WATCH_ERROR);
-  Watch("%s (%s)\n", text, std::strerror(error));
-  std::fprintf(stderr, "%s: %s (%s)\n", kModule, text, std::strerror(error));
-}
 
 // The line is gone (device removed, modem end closed): reads and writes fail quietly.
 bool IsHangUp(int error) { return error == EIO || error == EBADF || error == ENXIO || error == ENODEV || error == EPIPE; }
@@ -115,7 +109,7 @@ class CVxComm::CReadThread : public CVxThread {
         continue;
       }
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got < 0 && !IsHangUp(errno)) ReportError("read error", errno);
+      if (got < 0 && !IsHangUp(errno)) m_pOwner->Fail("read error", errno);
       // Hung up or failing: stop reading and wait for the stop request.
       lineUp = false;
     }
@@ -145,13 +139,20 @@ void CVxComm::ClosePort() {
 }
 
 int CVxComm::Initialize(int port, int baud, ComReadType readType) {
-  if (m_hComm >= 0) return 0;  // the open port stays as it is, and so do its numbers
+  if (m_hComm >= 0) {  // the open port stays as it is, and so do its numbers
+    Trace("the port already open,not close\n");
+    return 0;
+  }
   m_nCurrentPort = port;
   m_nCurrentBaud = baud;
   std::string path = vxp::SerialPortPath(port);
+  Trace("Comm Name is: %s \n", path.empty() ? "(none)" : path.c_str());
   if (path.empty()) return 0;
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) {
+    Trace("\tOPEN FAIL\n");
+    return 0;
+  }
   // No sharing: the lock keeps out our other processes, root included; the
   // terminal's exclusive mode keeps out other programs.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ioctl(fd, TIOCEXCL) != 0) {
@@ -167,42 +168,20 @@ int CVxComm::Initialize(PortHandle handle, int baud, ComReadType readType) {
   if (fd < 0) return 0;
   if (m_hComm >= 0) {
     if (fd != m_hComm) close(fd);
+    Trace("the port already open,not close\n");
     return 0;
   }
   m_hComm = fd;
   m_nCurrentBaud = baud;
   struct stat st {};
   termios tio {};
-  speed_t speed = 0;
   if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || tcgetattr(fd, &tio) != 0) {
-    ClosePort();
-    return 0;
-  }
-  if (!SpeedOf(baud, speed)) {
-    InitWatch(kModule, WATCH_ERROR);
-    Watch("unsupported baud rate %d\n", baud);
+    Trace("File handle is not a comm handle.\n");
     ClosePort();
     return 0;
   }
   int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-    ClosePort();
-    return 0;
-  }
-
-  COMMTIMEOUTS timeouts {m_dwReadInterval, 0, 0, 0, 0};
-  onSetCommTimeouts(timeouts);
-  m_timeouts = timeouts;
-
-  // Raw 8N1; hardware flow control stays as the driver has it; the modem lines are
-  // not waited for.
-  cfmakeraw(&tio);
-  tio.c_cflag &= ~CSTOPB;
-  tio.c_cflag |= CLOCAL | CREAD;
-  cfsetispeed(&tio, speed);
-  cfsetospeed(&tio, speed);
-  onSetCommState(tio);
-  if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 || !SetBaud(baud)) {
     ClosePort();
     return 0;
   }
@@ -210,6 +189,7 @@ int CVxComm::Initialize(PortHandle handle, int baud, ComReadType readType) {
   if (readType == ReadBuffered) {
     auto thread = std::make_unique<CReadThread>(this, fd);
     if (!thread->Valid() || !thread->CreateThread(0)) {
+      Trace("Creaate Demon Thread Failed\n");
       ClosePort();
       return 0;
     }
@@ -222,8 +202,57 @@ int CVxComm::Initialize(PortHandle handle, int baud, ComReadType readType) {
   return 1;
 }
 
+int CVxComm::SetBaud(int baud) {
+  termios tio {};
+  speed_t speed = 0;
+  if (m_hComm < 0 || tcgetattr(m_hComm, &tio) != 0) return 0;
+  if (!SpeedOf(baud, speed)) {
+    char what[48];
+    std::snprintf(what, sizeof what, "unsupported baud rate %d", baud);
+    Fail(what, EINVAL);
+    return 0;
+  }
+  COMMTIMEOUTS timeouts {m_dwReadInterval, 0, 0, 0, 0};
+  onSetCommTimeouts(timeouts);
+
+  // Raw 8N1; hardware flow control stays as the driver has it; the modem lines are
+  // not waited for.
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~CSTOPB;
+  tio.c_cflag |= CLOCAL | CREAD;
+  cfsetispeed(&tio, speed);
+  cfsetospeed(&tio, speed);
+  onSetCommState(tio);
+  if (tcsetattr(m_hComm, TCSANOW, &tio) != 0) {
+    Fail("cannot set the line", errno);
+    return 0;
+  }
+  m_timeouts = timeouts;
+  m_nCurrentBaud = baud;
+  PurgeComm(PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+  return 1;
+}
+
+int CVxComm::PurgeComm(DWORD flags) {
+  if (m_hComm < 0) return 0;
+  const bool out = flags & (PURGE_TXABORT | PURGE_TXCLEAR), in = flags & (PURGE_RXABORT | PURGE_RXCLEAR);
+  if (out || in) tcflush(m_hComm, out && in ? TCIOFLUSH : out ? TCOFLUSH : TCIFLUSH);
+  // The ring's consumer side may drop what waits: the reader thread only appends.
+  if (in) m_nReadIndex.store(m_nWriteIndex.load(std::memory_order_acquire), std::memory_order_release);
+  return 1;
+}
+
+int CVxComm::SendData(const BYTE* data, DWORD length, DWORD purgeFlags) {
+  if (purgeFlags != 0) PurgeComm(purgeFlags);
+  return SendData(data, length);
+}
+
 int CVxComm::SendData(const BYTE* data, DWORD length) {
-  if (!m_bWriterReady || m_hComm < 0 || !data) return 0;
+  if (!m_bWriterReady || m_hComm < 0) {
+    Trace("m_hCommFilePac error_W.\n");
+    return 0;
+  }
+  if (!data) return 0;
   if (length == 0) length = static_cast<DWORD>(std::strlen(reinterpret_cast<const char*>(data)));
   const auto deadline = Deadline(kWriteLimitMs, m_timeouts.WriteTotalTimeoutMultiplier,
                                  m_timeouts.WriteTotalTimeoutConstant, length);
@@ -236,14 +265,18 @@ int CVxComm::SendData(const BYTE* data, DWORD length) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) {
-      if (!IsHangUp(errno)) ReportError("write error", errno);
+      if (!IsHangUp(errno)) Fail("write error", errno);
       return 0;
     }
     pollfd p {m_hComm, POLLOUT, 0};
     int r = poll(&p, 1, Remaining(deadline));
-    if (r == 0) return 0;  // time limit
+    if (r == 0) {
+      Trace("write time out\n");
+      return 0;
+    }
     if (r < 0 && errno != EINTR) return 0;
   }
+  Trace("Write bytes %lu\n", static_cast<unsigned long>(done));
   return 1;
 }
 
@@ -265,6 +298,24 @@ void CVxComm::onDataReady(const BYTE* data, DWORD length) {
 
 void CVxComm::onSetCommTimeouts(COMMTIMEOUTS&) {}
 void CVxComm::onSetCommState(termios&) {}
+void CVxComm::onTrace(const char*) {}
+
+void CVxComm::Trace(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  onTrace(text);
+}
+
+// Libraries have no desktop: what would be a message box is an error line.
+void CVxComm::Fail(const char* text, int error) {
+  InitWatch(kModule, WATCH_ERROR);
+  Watch("%s (%s)\n", text, std::strerror(error));
+  std::fprintf(stderr, "%s: %s (%s)\n", kModule, text, std::strerror(error));
+  Trace("%s (%s)\n", text, std::strerror(error));
+}
 
 bool CVxComm::RingEmpty() const {
   return m_nReadIndex.load(std::memory_order_relaxed) == m_nWriteIndex.load(std::memory_order_acquire);
@@ -290,14 +341,17 @@ long CVxComm::DirectRead(BYTE* data, DWORD n, DWORD timeoutMs) {
     int r = poll(&p, 1, wait);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return got > 0 ? static_cast<long>(got) : -1;
-    if (r == 0) return got > 0 ? static_cast<long>(got) : -1;  // what came is kept
+    if (r == 0) {
+      if (got == 0) Trace("read time out\n");
+      return got > 0 ? static_cast<long>(got) : -1;  // what came is kept
+    }
     ssize_t k = read(m_hComm, data + got, n - got);
     if (k > 0) {
       got += static_cast<DWORD>(k);
       continue;
     }
     if (k < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (k < 0 && !IsHangUp(errno)) ReportError("read error", errno);
+    if (k < 0 && !IsHangUp(errno)) Fail("read error", errno);
     return got > 0 ? static_cast<long>(got) : -1;
   }
   return static_cast<long>(got);

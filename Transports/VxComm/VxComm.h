@@ -16,6 +16,13 @@
 // Time-outs in milliseconds; 0 means no limit of that kind. A read in direct mode ends
 // when ReadIntervalTimeout passes after a byte without a further one; the totals, when
 // set, bound a direct read (multiplier × bytes + constant) and a write likewise.
+// Flags of PurgeComm: abort pending writes or reads, drop what waits in the output or
+// input queue (the receive ring included).
+constexpr DWORD PURGE_TXABORT = 0x0001;
+constexpr DWORD PURGE_RXABORT = 0x0002;
+constexpr DWORD PURGE_TXCLEAR = 0x0004;
+constexpr DWORD PURGE_RXCLEAR = 0x0008;
+
 struct COMMTIMEOUTS {
   DWORD ReadIntervalTimeout;
   DWORD ReadTotalTimeoutMultiplier;
@@ -48,6 +55,14 @@ class CVxComm {
   // Writes `length` bytes (0: `data` is a NUL-terminated text) within 30 s. 1 when all
   // were written.
   int SendData(const BYTE* data, DWORD length);
+  // The same after purging the port with `purgeFlags` (0: no purge).
+  int SendData(const BYTE* data, DWORD length, DWORD purgeFlags);
+  // Sets the open port to `baud`, raw 8N1, with the read-interval time-out, offering
+  // both to the hooks below; then purges both queues. 0 without a port or for a speed
+  // the line cannot take (the port then keeps its old speed).
+  int SetBaud(int baud);
+  // Drops queued output and/or input as the PURGE_ flags say. 0 without a port.
+  int PurgeComm(DWORD flags);
   // Up to `size` received bytes, waiting at most about `timeoutMs` in all.
   DWORD GetData(BYTE* buffer, DWORD size, DWORD timeoutMs);
   // Reads until the bytes of `terminator` have arrived in order (others may stand
@@ -68,6 +83,9 @@ class CVxComm {
   // Called with the time-outs and the line settings before they take effect.
   virtual void onSetCommTimeouts(COMMTIMEOUTS& timeouts);
   virtual void onSetCommState(termios& settings);
+  // Receives the port's failure and progress texts (each ends in a line break), so a
+  // subclass can write them to its own trace. Failures also go to the watch log.
+  virtual void onTrace(const char* text);
 
  private:
   class CReadThread;
@@ -79,6 +97,9 @@ class CVxComm {
   // Direct mode: up to n bytes; -1 on failure or when nothing came in time.
   long DirectRead(BYTE* data, DWORD n, DWORD timeoutMs);
   void ClosePort();
+  void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A failure: a watch line, standard error and the trace hook.
+  void Fail(const char* text, int error);
 
   DWORD m_dwReadInterval = 250;
   int m_nCurrentPort = 0;

@@ -15,7 +15,7 @@ class FileDatabaseTest : public DbTest {
     ASSERT_EQ(wtest::ApplyToFile(file_, wtest::SqlScript("wattlore.sql")), "");
     ASSERT_EQ(wtest::ApplyToFile(file_, wtest::SqlScript("fixtures.sql")), "");
   }
-  std::string ConnectionString() { return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file_ + ";"; }
+  std::string ConnectionString() { return "Data Source=" + file_ + ";"; }
   std::string file_;
 };
 
@@ -144,6 +144,20 @@ TEST_F(FileDatabaseTest, StatementsAndEscaping) {
   ASSERT_EQ(db.Open("select count(*) as n from t_user"), 1);
   EXPECT_EQ(db.GetIntValue("n"), 3);
   EXPECT_EQ(db.ExecuteSQL("update t_nothing set x = 1"), 0);
+}
+
+TEST_F(FileDatabaseTest, BoundValuesAreTakenAsText) {
+  CVxDB db;
+  ASSERT_EQ(db.Connect(ConnectionString().c_str()), 1);
+  const std::string hostile = "x'); delete from t_user; --";
+  EXPECT_EQ(db.ExecuteSQL("insert into t_userwarn (U_name, uw_memo) values (?, ?)", {"bound", hostile}), 1);
+  ASSERT_EQ(db.Open("select uw_memo from t_userwarn where U_name = 'bound'"), 1);
+  EXPECT_EQ(std::string(db.GetStringValue("uw_memo")), hostile);
+  ASSERT_EQ(db.Open("select count(*) as n from t_user"), 1);
+  EXPECT_EQ(db.GetIntValue("n"), 3);
+  // The values must match the placeholders.
+  EXPECT_EQ(db.ExecuteSQL("update t_userwarn set uw_memo = ? where U_name = ?", {"only one"}), 0);
+  EXPECT_EQ(db.ExecuteSQL("update t_userwarn set uw_memo = 'x'", {"extra"}), 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <set>
 
+#include "VxSecret/VxSecret.h"
+
 #include "DbTestSupport.h"
 #include "WattloreTesting/TcpProxy.h"
 
@@ -319,6 +321,77 @@ TEST_F(ServerTest, StatementsWithCredentialsStayOutOfTheLog) {
   // Plain statements are logged as they are.
   EXPECT_EQ(db.ExecuteSQL("update t_user set u_name='operator' where u_id=8"), 1);
   EXPECT_TRUE(Logged("执行SQL语句是:update t_user set u_name='operator' where u_id=8"));
+}
+
+TEST_F(ServerTest, BoundValuesNeverChangeTheStatement) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchemaAndFixtures);
+  WatchEverything();
+  CVxDB db;
+  ASSERT_TRUE(ConnectTo(db, server, data.Name()));
+  const std::vector<std::string> hostile = {"O'Brien \\ 中文", "x'); delete from t_user; --", "?", ""};
+  for (const std::string& memo : hostile) {
+    EXPECT_GT(db.ExecuteSQL("insert into t_userwarn (U_name, uw_memo) values (?, ?)", {"bound", memo}), 0) << memo;
+    ASSERT_EQ(db.Open("select uw_memo from t_userwarn where U_name = 'bound' order by uw_id desc limit 1"), 1);
+    EXPECT_EQ(std::string(db.GetStringValue("uw_memo")), memo);
+  }
+  ASSERT_EQ(db.Open("select count(*) as n from t_user"), 1);
+  EXPECT_EQ(db.GetIntValue("n"), 3);
+  // An update counts the rows it changed; the values are not logged.
+  EXPECT_EQ(db.ExecuteSQL("update t_userwarn set uw_memo = ? where U_name = ?", {"Secret-Memo-77", "bound"}),
+            static_cast<int>(std::size(hostile)));
+  EXPECT_FALSE(Logged("Secret-Memo-77"));
+  EXPECT_TRUE(Logged("update t_userwarn set uw_memo = ? where U_name = ?"));
+  // Refusals: too few values, a broken statement.
+  EXPECT_EQ(db.ExecuteSQL("update t_userwarn set uw_memo = ? where U_name = ?", {"one"}), 0);
+  EXPECT_EQ(db.ExecuteSQL("update t_no_such_table set a = ?", {"1"}), 0);
+  CVxDB never;
+  EXPECT_EQ(never.ExecuteSQL("update t_userwarn set uw_memo = ?", {"x"}), 0);
+}
+
+TEST_F(ServerTest, StatementCountsPerObject) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchemaAndFixtures);
+  CVxDB db, other;
+  ASSERT_TRUE(ConnectTo(db, server, data.Name()));
+  db.Open("select 1 as one");
+  db.Open("select no_such_column from t_ambrel");  // failures count too
+  db.ExecuteSQL("update t_ambrel set ab_name = ab_name where ab_id = 1");
+  db.ExecuteSQL("update t_ambrel set ab_name = ? where ab_id = 0", {"x"});
+  db.ExecuteSQL("select");
+  EXPECT_EQ(db.GetStatementCounts().open, 2);
+  EXPECT_EQ(db.GetStatementCounts().execute, 3);
+  EXPECT_EQ(other.GetStatementCounts().open + other.GetStatementCounts().execute, 0);
+}
+
+TEST_F(ServerTest, JetConnectionStringOpensTheSuitesDatabase) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchemaAndFixtures);
+  WatchEverything();
+  auto stored = ProtectSecret(server.password);
+  ASSERT_TRUE(stored);
+  folder_.WriteFile("WattloreSE.ini", "[DATABASE]\nDB_NAME=" + data.Name() + "\nDB_HOST=" + server.Server() +
+                                          "\nDB_USER=" + server.user + "\nDB_PASS=" + *stored + "\n");
+  const char* forms[] = {
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=battery.mdb",
+      " provider = MICROSOFT.JET.OLEDB.4.0 ; Data Source = C:\\Program Files\\battery.mdb ;",
+      "Data Source=battery.mdb;Provider=\"Microsoft.Jet.OLEDB.4.0\"",
+  };
+  for (const char* text : forms) {
+    EXPECT_TRUE(CVxDB::IsJetConnectString(text)) << text;
+    CVxDB db;
+    ASSERT_EQ(db.Connect(text), 1) << text;
+    EXPECT_EQ(db.GetDBType(), CVxDB::DB_MYSQL);
+    ASSERT_EQ(db.Open("select ab_name from t_ambrel order by ab_id"), 1);
+    EXPECT_STREQ(db.GetStringValue("ab_name"), "UPS-A");
+  }
+  EXPECT_EQ(access(folder_.File("battery.mdb").c_str(), F_OK), -1);  // the file is never made
+  EXPECT_FALSE(Logged(server.password));
+  for (const char* other : {"Data Source=battery.db", "Provider=SQLOLEDB;Data Source=x", "", "Provider="})
+    EXPECT_FALSE(CVxDB::IsJetConnectString(other)) << other;
+
+  // Without [DATABASE] the connect fails as a server connect without name and host does.
+  folder_.WriteFile("WattloreSE.ini", "[OTHER]\nx=1\n");
+  CVxDB missing;
+  EXPECT_EQ(missing.Connect(forms[0]), 0);
+  EXPECT_TRUE(Logged("DbName || host"));
 }
 
 TEST(VxDBText, SqlNumber) {

@@ -30,6 +30,7 @@ TEST_F(PowerFolder, DefaultsAndConfiguredCommands) {
   EXPECT_EQ(vxp::PowerCommand(vxp::PowerAction::PowerOff), (Words{"systemctl", "poweroff"}));
   EXPECT_EQ(vxp::PowerCommand(vxp::PowerAction::Hibernate), (Words{"systemctl", "hibernate"}));
   EXPECT_EQ(vxp::PowerCommand(vxp::PowerAction::LogOff), (Words{"loginctl", "terminate-session"}));
+  EXPECT_EQ(vxp::PowerCommand(vxp::PowerAction::PowerOffForced), (Words{"systemctl", "poweroff", "-i"}));
   vxp::ini::WriteString(folder_.File("WattloreSE.ini"), "Power", "Reboot", "/sbin/custom -r");
   vxp::ini::WriteString(folder_.File("WattloreSE.ini"), "power", "poweroff", "");
   EXPECT_EQ(vxp::PowerCommand(vxp::PowerAction::Reboot), (Words{"/sbin/custom", "-r"}));
@@ -41,7 +42,8 @@ TEST_F(PowerFolder, RunsTheConfiguredCommandWithoutAShell) {
   wtest::RecordingPower power(folder_);
   EXPECT_EQ(vxp::RunPowerCommand(vxp::PowerCommand(vxp::PowerAction::Hibernate)), 0);
   EXPECT_EQ(vxp::RunPowerCommand(vxp::PowerCommand(vxp::PowerAction::PowerOff)), 0);
-  EXPECT_EQ(power.Calls(), (Words{"Hibernate", "PowerOff"}));
+  EXPECT_EQ(vxp::RunPowerCommand(vxp::PowerCommand(vxp::PowerAction::PowerOffForced)), 0);
+  EXPECT_EQ(power.Calls(), (Words{"Hibernate", "PowerOff", "PowerOffForced"}));
 }
 
 }  // namespace

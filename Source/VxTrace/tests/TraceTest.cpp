@@ -155,11 +155,14 @@ class TraceTest : public wtest::ProgramFolderTest {
     return wtest::ReadWholeFile(LogFolder() + found);
   }
 
-  // The log with its clock stamps replaced by "[T]".
+  // The log with its clock stamps replaced by "[T]", or "[T.ms]" where they show milliseconds.
   std::string LogWithoutTime(const std::string& prefix) const {
     std::string log = Log(prefix), out;
     for (size_t i = 0; i < log.size(); ++i) {
-      if (Shape(log.substr(i, 10)) == "[99:99:99]") {
+      if (Shape(log.substr(i, 14)) == "[99:99:99.999]") {
+        out += "[T.ms]";
+        i += 13;
+      } else if (Shape(log.substr(i, 10)) == "[99:99:99]") {
         out += "[T]";
         i += 9;
       } else {
@@ -258,13 +261,20 @@ TEST_F(TraceTest, ToolWithoutABlockDoesNothing) {
 
 struct FileModeCase {
   const char* name;
-  bool oneFile;
+  bool oneFile, millis;
 };
 void PrintTo(const FileModeCase& c, std::ostream* os) { *os << c.name; }
 
-class TraceFileModeTest : public TraceTest, public ::testing::WithParamInterface<FileModeCase> {};
+class TraceFileModeTest : public TraceTest, public ::testing::WithParamInterface<FileModeCase> {
+ protected:
+  void TearDown() override {
+    CVxTrace::SetMillisecondStamps(false);
+    TraceTest::TearDown();
+  }
+};
 
 TEST_P(TraceFileModeTest, ModulesWriteTheirFiles) {
+  CVxTrace::SetMillisecondStamps(GetParam().millis);
   CVxTrace* probe = VxTraceProbeOpen(0);
   CVxTrace own;
   DWORD options = VXTRACE_OPTION_ON | (GetParam().oneFile ? DWORD{VXTRACE_OPTION_ONE_FILE} : DWORD{0});
@@ -275,20 +285,23 @@ TEST_P(TraceFileModeTest, ModulesWriteTheirFiles) {
   EXPECT_GT(VxTraceProbeTrace(0, 1, "second"), 0);
   EXPECT_GT(Trace(own, 1, "third"), 0);
 
-  std::string h = Head(1);
+  std::string h = (GetParam().millis ? "[T.ms]" : "[T]") + Head(1);
   if (GetParam().oneFile) {
     EXPECT_EQ(LogFiles().size(), 1u);
-    EXPECT_EQ(LogWithoutTime(Prefix()), "[T]" + h + "first\n[T]" + h + "second\n[T]" + h + "third\n");
+    EXPECT_EQ(LogWithoutTime(Prefix()), h + "first\n" + h + "second\n" + h + "third\n");
   } else {
     // The line number runs through the process, across modules.
     EXPECT_EQ(LogFiles().size(), 2u);
-    EXPECT_EQ(LogWithoutTime(Prefix("VxTrace_tests")), "<0000>[T]" + h + "first\n<0002>[T]" + h + "third\n");
-    EXPECT_EQ(LogWithoutTime(Prefix(kProbeModule)), "<0001>[T]" + h + "second\n");
+    EXPECT_EQ(LogWithoutTime(Prefix("VxTrace_tests")), "<0000>" + h + "first\n<0002>" + h + "third\n");
+    EXPECT_EQ(LogWithoutTime(Prefix(kProbeModule)), "<0001>" + h + "second\n");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TraceFileModeTest,
-                         ::testing::Values(FileModeCase{"PerModule", false}, FileModeCase{"PerProcess", true}),
+                         ::testing::Values(FileModeCase{"PerModule", false, false},
+                                           FileModeCase{"PerProcess", true, false},
+                                           FileModeCase{"PerModuleMilliseconds", false, true},
+                                           FileModeCase{"PerProcessMilliseconds", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceTest, LineEndIsAddedOnlyWhenMissing) {

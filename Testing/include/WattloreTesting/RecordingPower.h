@@ -21,8 +21,7 @@ class RecordingPower {
   explicit RecordingPower(const TempProgramFolder& folder) : folder_(folder) {
     folder_.WriteFile("power-record.sh", "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/power.log\"\n");
     chmod(folder_.File("power-record.sh").c_str(), 0755);
-    for (auto action : {vxp::PowerAction::PowerOff, vxp::PowerAction::Reboot, vxp::PowerAction::Hibernate,
-                        vxp::PowerAction::LogOff}) {
+    for (auto action : vxp::kPowerActions) {
       vxp::ini::WriteString(folder_.File("WattloreSE.ini"), "Power", vxp::PowerKey(action),
                             "\"" + folder_.File("power-record.sh") + "\" " + vxp::PowerKey(action));
     }

@@ -204,6 +204,96 @@ TEST(VxCommLine, RawEightNoneOneAndWriteLimit) {
   close(master);
 }
 
+// Records what the port traces and the speeds it is set to.
+class TracedComm : public CVxComm {
+ public:
+  std::vector<std::string> traces;
+  std::vector<speed_t> speeds;
+ protected:
+  void onTrace(const char* text) override { traces.emplace_back(text); }
+  void onSetCommState(termios& s) override { speeds.push_back(cfgetospeed(&s)); }
+};
+
+bool Traced(const TracedComm& comm, const std::string& text) {
+  return std::find(comm.traces.begin(), comm.traces.end(), text) != comm.traces.end();
+}
+
+TEST_F(VxCommTest, SetBaudOnAnOpenPort) {
+  TracedComm closed;
+  EXPECT_EQ(closed.SetBaud(115200), 0);
+  EXPECT_EQ(closed.PurgeComm(PURGE_RXCLEAR), 0);
+
+  TracedComm comm;
+  ASSERT_EQ(comm.Initialize(kPort, 9600, CVxComm::ReadBuffered), 1);
+  ASSERT_EQ(comm.SetBaud(115200), 1);
+  EXPECT_EQ(comm.speeds, (std::vector<speed_t>{B9600, B115200}));
+  EXPECT_EQ(comm.GetCurrentBaud(), 115200);
+  termios now {};
+  int fd = open(modem_.PortPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(tcgetattr(fd, &now), 0);
+  close(fd);
+  EXPECT_EQ(cfgetospeed(&now), static_cast<speed_t>(B115200));
+  // A speed the line cannot take leaves the port as it was.
+  EXPECT_EQ(comm.SetBaud(12345), 0);
+  EXPECT_EQ(comm.GetCurrentBaud(), 115200);
+  EXPECT_EQ(comm.SendData(Bytes("AT\r"), 0), 1);
+  EXPECT_TRUE(modem_.WaitReceived([](const std::string& r) { return r == "AT\r"; }));
+}
+
+TEST_F(VxCommTest, PurgeDropsWhatWaitsInTheRing) {
+  auto comm = Open();
+  // Waits for "xy" to arrive; the match leaves the y in the ring.
+  auto arrived = [&] {
+    BYTE b[2];
+    return comm->WaitForStr(b, sizeof b, nullptr, Bytes("xy"), 2, 5000) == 1;
+  };
+  struct {
+    DWORD flags;
+    bool dropped;
+  } cases[] = {{PURGE_TXCLEAR | PURGE_TXABORT, false}, {PURGE_RXCLEAR, true}, {PURGE_RXABORT, true}};
+  for (const auto& c : cases) {
+    modem_.Send("xy");
+    ASSERT_TRUE(arrived());
+    EXPECT_EQ(comm->PurgeComm(c.flags), 1);
+    BYTE buf[1];
+    EXPECT_EQ(comm->GetData(buf, 1, 0) == 0, c.dropped) << c.flags;
+  }
+  // Purging before a send drops the answer to an earlier command.
+  modem_.Send("xy");
+  ASSERT_TRUE(arrived());
+  EXPECT_EQ(comm->SendData(Bytes("AT\r"), 0, PURGE_RXCLEAR), 1);
+  modem_.Send("new");
+  std::string got;
+  Received(*comm, got, 3);
+  EXPECT_EQ(got, "new");
+}
+
+TEST_F(VxCommTest, FailuresAndProgressReachTheTraceHook) {
+  Map("COM3=" + modem_.PortPath() + "\nCOM4=" + folder_.File("missing"));
+  TracedComm missing;
+  EXPECT_EQ(missing.Initialize(4, 9600, CVxComm::ReadDirect), 0);
+  EXPECT_TRUE(Traced(missing, "Comm Name is: " + folder_.File("missing") + " \n"));
+  EXPECT_TRUE(Traced(missing, "\tOPEN FAIL\n"));
+  EXPECT_EQ(missing.SendData(Bytes("AT\r"), 0), 0);
+  EXPECT_TRUE(Traced(missing, "m_hCommFilePac error_W.\n"));
+
+  TracedComm notTerminal;
+  int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(notTerminal.Initialize(static_cast<CVxComm::PortHandle>(fd), 9600, CVxComm::ReadDirect), 0);
+  EXPECT_TRUE(Traced(notTerminal, "File handle is not a comm handle.\n"));
+
+  TracedComm comm;
+  ASSERT_EQ(comm.Initialize(kPort, 9600, CVxComm::ReadDirect), 1);
+  EXPECT_EQ(comm.Initialize(kPort, 9600, CVxComm::ReadDirect), 0);
+  EXPECT_TRUE(Traced(comm, "the port already open,not close\n"));
+  EXPECT_EQ(comm.SendData(Bytes("ATZ\r"), 0), 1);
+  EXPECT_TRUE(Traced(comm, "Write bytes 4\n"));
+  BYTE buf[4];
+  EXPECT_EQ(comm.GetData(buf, sizeof buf, 10), 0u);
+  EXPECT_TRUE(Traced(comm, "read time out\n"));
+}
+
 TEST_F(VxCommTest, EnumeratesMappedPorts) {
   wtest::FakeModem other(false);
   Map("COM12=" + other.PortPath() + "\nCOM3=" + modem_.PortPath() + "\nCOM9=" + folder_.File("missing"));

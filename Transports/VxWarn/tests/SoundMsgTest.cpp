@@ -1,6 +1,7 @@
 // The sound sender with a recording player, and the ALSA player on ALSA's null device.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "SoundPlayer.h"
@@ -170,6 +171,28 @@ TEST_F(AlsaPlayerTest, PlaysOnTheNullDeviceAndReportsFailures) {
   stop = true;
   EXPECT_FALSE(null.Play(folder_.File("beep.wav"), stop, &error));
   EXPECT_EQ(error, "stopped");
+}
+
+}  // namespace
+
+namespace {
+
+// The sounds the build generates are the ones an alarm step asks for, and they play.
+TEST(ShippedSounds, EveryAlarmSoundIsAPlayableWave) {
+  const char* bin = std::getenv("WATTLORE_TEST_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string folder = std::string(bin) + "/";
+  std::vector<std::string> files = {"Number/device.wav", "sound/alarm.wav"};
+  for (char d = '0'; d <= '9'; ++d) files.push_back("Number/"s + d + ".wav");
+  vxwarn::CAlsaSoundPlayer null("null");
+  for (const std::string& f : files) {
+    std::string error;
+    auto w = vxwarn::ParseWave(wtest::ReadWholeFile(folder + f), &error);
+    ASSERT_TRUE(w) << f << ": " << error;
+    EXPECT_GT(w->samples.size(), static_cast<size_t>(w->rate / 10 * w->FrameBytes())) << f << " is nearly silent";
+    std::atomic<bool> stop{false};
+    EXPECT_TRUE(null.Play(folder + f, stop, &error)) << f << ": " << error;
+  }
 }
 
 }  // namespace

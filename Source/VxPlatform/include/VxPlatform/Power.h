@@ -1,6 +1,6 @@
 // Shutting the computer down, restarting, hibernating and logging off: each runs the
 // command configured in <program folder>WattloreSE.ini [Power] (keys PowerOff, Reboot,
-// Hibernate, LogOff). A command is split into words at blanks (double quotes keep a
+// Hibernate, LogOff, and PowerOffForced: a power-off that no application can hold up). A command is split into words at blanks (double quotes keep a
 // word together) and started without a shell.
 #pragma once
 
@@ -10,7 +10,11 @@
 
 namespace vxp {
 
-enum class PowerAction { PowerOff, Reboot, Hibernate, LogOff };
+enum class PowerAction { PowerOff, Reboot, Hibernate, LogOff, PowerOffForced };
+
+// Every action, in declaration order (for writers of the [Power] section).
+inline constexpr PowerAction kPowerActions[] = {PowerAction::PowerOff, PowerAction::Reboot, PowerAction::Hibernate,
+                                                PowerAction::LogOff, PowerAction::PowerOffForced};
 
 // The key of the action in [Power] and the command used when the key is missing.
 const char* PowerKey(PowerAction action);

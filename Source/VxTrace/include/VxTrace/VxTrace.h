@@ -49,6 +49,10 @@ class CVxTrace {
   // Stamps the block and writes it to the saved-block file; 1 on success.
   int SaveVxTraceConfig();
 
+  // Process-wide: file lines stamped to the millisecond, "<%04d>[hh:mm:ss.mmm]" in
+  // per-module files and "[hh:mm:ss.mmm]" with one file per process (off: to the second).
+  static void SetMillisecondStamps(bool on);
+
   // Hex dump: per line of at most perLine bytes "%02X" per byte, a blank after every
   // `group` bytes, then "   *", the bytes as characters and "*\r\n". Returns the
   // text's length. `out` must hold lines * (3 * perLine + perLine / group + 7) + 1
