@@ -229,7 +229,7 @@ TEST_F(Dispatch, CrisisTriggersOfTheCrisisAdapter) {
                 "INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable) VALUES "
                 "(2, 5, 1, 1, 1), (3, 1, 1, 1, 1), (4, 2, 10, 1, 1), (5, 6, 10, 1, 1), (6, 9, 1, 1, 1)"),
             "");
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   ASSERT_TRUE(crisis.WaitCount(1));  // the settings
@@ -286,7 +286,7 @@ TEST_F(Dispatch, CrisisAdapterChosenByTheMonitor) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id = 1;"
                 "INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable) VALUES (2, 2, 10, 1, 1)"),
             "");
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   ASSERT_TRUE(crisis.WaitCount(1));

@@ -101,7 +101,7 @@ class EndToEnd : public ModuleTest {
   wtest::LocalHttpServer gateway_{MakeDir(folder_.File("gateway/"))};
   wtest::LocalSmtpServer smtp_{MakeDir(folder_.File("smtp/"))};
   std::shared_ptr<RecordingPlayer> player_ = std::make_shared<RecordingPlayer>();
-  Listener crisis_;
+  Listener crisis_{Listener::kWithoutStartTimes};
 };
 
 TEST_F(EndToEnd, AlarmAndItsCancelReachEveryChannel) {

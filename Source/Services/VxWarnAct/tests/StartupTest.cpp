@@ -39,7 +39,7 @@ using Caches = ModuleTest;
 
 TEST_F(Caches, LoadedAtStartWithTheFirstLiveCrisisAdapter) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id IN (2, 3, 4)"), "");  // 4 is removed
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   auto dev = WarnActTestAccess::Device(*engine_, 1);
