@@ -223,6 +223,49 @@ TEST_F(Dispatch, ProgramsRunOnlyAsExecutableFilesWithoutAShell) {
     }
 }
 
+// Operators of the suite's group can set the paths and write the program folder: the
+// service, as root, runs only what root alone can change.
+TEST_F(Dispatch, RootStartsOnlyProgramsRootAloneCanChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own and hand over files";
+  Start();
+  PutDevice(50, 1, "1");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    bool runs;
+  } cases[] = {
+      {"root, 0755", 0755, 0, true},
+      {"group may write", 0775, 0, false},
+      {"anyone may write", 0757, 0, false},
+      {"another owner", 0755, 1000, false},
+  };
+  int wd = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "prog" + std::to_string(++wd) + ".sh";
+    folder_.WriteFile(name, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    ASSERT_EQ(chown(folder_.File(name).c_str(), c.owner, 0), 0);
+    ASSERT_EQ(chmod(folder_.File(name).c_str(), c.mode), 0);
+    tagWARN_DEFINE d = Define(1, wd);
+    d.wd_index = wd + 1000;
+    d.wd_cancelproenable = 1;
+    d.wd_propath2 = name;  // the cancel's program takes the same check
+    WarnActTestAccess::PutDefine(*engine_, d);
+    const std::string refused = "alarm definition " + std::to_string(wd + 1000) + " (wd_id " + std::to_string(wd) +
+                                ", adapter type 1) refused";
+    engine_->ExecuteWarn(50, wd, 0);
+    const std::string marker = folder_.File(name + ".ran");
+    if (c.runs) {
+      EXPECT_TRUE(wtest::WaitFor([&] { return access(marker.c_str(), F_OK) == 0; }));
+    } else {
+      EXPECT_TRUE(watch_.Contains(refused));
+      EXPECT_NE(access(marker.c_str(), F_OK), 0);
+    }
+    EXPECT_EQ(watch_.Contains(refused), !c.runs);
+  }
+}
+
 TEST_F(Dispatch, CrisisTriggersOfTheCrisisAdapter) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id = 1;"
                 "UPDATE t_warndefine SET wd_cancelenable = 1 WHERE wd_index = 1;"
