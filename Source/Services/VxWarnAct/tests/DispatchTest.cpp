@@ -7,6 +7,7 @@
 #include "VxCrisis/CrisisChannel.h"
 #include "WarnActTestSupport.h"
 #include "WarnRowModel.h"
+#include "WattloreTesting/RootFiles.h"
 
 namespace warntest {
 namespace {
@@ -229,19 +230,8 @@ TEST_F(Dispatch, RootStartsOnlyProgramsRootAloneCanChange) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to own and hand over files";
   Start();
   PutDevice(50, 1, "1");
-  struct Case {
-    const char* name;
-    mode_t mode;
-    uid_t owner;
-    bool runs;
-  } cases[] = {
-      {"root, 0755", 0755, 0, true},
-      {"group may write", 0775, 0, false},
-      {"anyone may write", 0757, 0, false},
-      {"another owner", 0755, 1000, false},
-  };
   int wd = 200;
-  for (const Case& c : cases) {
+  for (const auto& c : wtest::kRootFileCases) {
     SCOPED_TRACE(c.name);
     const std::string name = "prog" + std::to_string(++wd) + ".sh";
     folder_.WriteFile(name, "#!/bin/sh\ntouch \"$0.ran\"\n");
