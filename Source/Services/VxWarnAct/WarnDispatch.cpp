@@ -85,6 +85,10 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
 
   if (raised ? def.wd_programenable : def.wd_cancelproenable) StartProgram(program, def);
 
+  // A pager shows the code dialled after the receiver's number; letters cannot be dialled.
+  const int pagerCode = raised ? def.wd_bpwarn : def.wd_bpcancelwarn;
+  bool pagerRefused = false;  // written once per step
+
   std::lock_guard<std::mutex> l(m_csReceiver);
   std::optional<std::string> signal;  // looked up once, for the first receiver that needs it
   for (const auto& [id, r] : m_receivers) {
@@ -100,11 +104,22 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
     switch (r.wt_id) {
       case WT_BP: {
         if (!m_bp.Exists()) break;
+        // 0 is the column's "no code"; a negative one has a sign no pager dials.
+        if (pagerCode <= 0) {
+          if (!pagerRefused)
+            WARNACT_WATCH(WATCH_WARNING,
+                          "alarm definition %d (wd_id %d, adapter type %d): pager code %d of the %s cannot be "
+                          "dialled, no page sent\n",
+                          def.wd_index, def.wd_id, def.ab_t_id, pagerCode, raised ? "raise" : "cancel");
+          pagerRefused = true;
+          break;
+        }
+        const std::string code = std::to_string(pagerCode);
         WARNACT_WATCH(WATCH_ERROR, "WARNTYPEID_BP:strFrom = %s,strTarget = %s,strMessage = %s,strMemo = %s", "",
-                      MaskTarget(r.uw_target).c_str(), text.c_str(), full.c_str());
+                      MaskTarget(r.uw_target).c_str(), code.c_str(), full.c_str());
         auto job = NewWarnJob<tagWARN_BP_JOB>();
         CopyWarnField(job->szTarget, r.uw_target);
-        CopyWarnField(job->szMessage, text);
+        CopyWarnField(job->szMessage, code);
         m_bp.Enqueue(std::move(job));
         break;
       }

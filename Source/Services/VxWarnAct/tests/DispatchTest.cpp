@@ -133,7 +133,8 @@ TEST_F(Dispatch, StepsThatDoNothing) {
 
 TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   ASSERT_EQ(Sql("INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable, wd_warncontent, "
-                "wd_warncontent2) VALUES (9, 975, 1, 1, 1, 'Signal 5 on', 'Signal 5 off');"
+                "wd_warncontent2, wd_bpwarn, wd_bpcancelwarn) VALUES (9, 975, 1, 1, 1, 'Signal 5 on', 'Signal 5 off', "
+                "9751, 9750);"
                 "INSERT INTO t_devsignalparam (ab_id, ab_t_id, wd_id, p_id, s_use, s_type, s_warn, s_cancelwarn) VALUES "
                 "(1, 1, 975, 2, 1, 0, 'Door open', 'Door closed'), (1, 1, 975, 1, 0, 0, 'unused', 'unused'),"
                 "(1, 1, 975, 3, 1, 0, 'later row', 'later row');"
@@ -154,7 +155,7 @@ TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   EXPECT_EQ(sms.byCoding, 1);
   EXPECT_STREQ(sms.szText, "Device name:UPS-A(Device code:101) Door open");
   EXPECT_STREQ(rec_->Bp()[0].szTarget, "5551234");
-  EXPECT_STREQ(rec_->Bp()[0].szMessage, "Signal 5 on");  // the pager keeps the definition's text
+  EXPECT_STREQ(rec_->Bp()[0].szMessage, "9751");  // the pager dials the raise code
   EXPECT_STREQ(rec_->Email()[0].szTarget, "ops@example.invalid");
   EXPECT_STREQ(rec_->Email()[0].szSubject, "Door open");
   EXPECT_STREQ(rec_->Email()[0].szBody, "Device name:UPS-A(Device code:101) Door open");
@@ -176,7 +177,50 @@ TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   Send(One(1, 975, 0));
   ASSERT_EQ(rec_->Sms().size(), 2u);
   EXPECT_STREQ(rec_->Sms()[1].szText, "Device name:UPS-A(Device code:101) Door closed");
-  EXPECT_STREQ(rec_->Bp()[1].szMessage, "Signal 5 off");
+  EXPECT_STREQ(rec_->Bp()[1].szMessage, "9750");
+}
+
+TEST_F(Dispatch, PagerDialsTheCodeOfTheStep) {
+  Start();
+  Send(One(0, MSGID_SET_ISBP, 1));
+  PutDevice(50, 1, "7");
+  WarnActTestAccess::PutReceiver(*engine_, {1, 4, "5551234"});
+  WarnActTestAccess::PutReceiver(*engine_, {2, 4, "5559876"});
+  struct Case {
+    const char* what;
+    int raiseCode, cancelCode, status;
+    const char* dialled;  // null: no page, one watch line
+  } cases[] = {
+      {"raise", 12, 34, 1, "12"},
+      {"cancel", 12, 34, 0, "34"},
+      {"raise without a code", 0, 34, 1, nullptr},
+      {"cancel with a code that has a sign", 12, -5, 0, nullptr},
+  };
+  int wd = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tagWARN_DEFINE d = Define(1, ++wd);
+    d.wd_index = wd + 1000;
+    d.wd_warncontent = d.wd_warncontent2 = "Mains failure";  // letters: never dialled
+    d.wd_bpwarn = c.raiseCode;
+    d.wd_bpcancelwarn = c.cancelCode;
+    WarnActTestAccess::PutDefine(*engine_, d);
+    rec_->Clear();
+    engine_->ExecuteWarn(50, wd, c.status);
+    const auto jobs = rec_->Bp();
+    const std::string refused = "alarm definition " + std::to_string(wd + 1000) + " (wd_id " + std::to_string(wd) +
+                                ", adapter type 1): pager code";
+    if (c.dialled) {
+      ASSERT_EQ(jobs.size(), 2u);
+      for (const auto& j : jobs) EXPECT_STREQ(j.szMessage, c.dialled);
+      EXPECT_STREQ(jobs[0].szTarget, "5551234");
+      EXPECT_STREQ(jobs[1].szTarget, "5559876");
+      EXPECT_FALSE(watch_.Contains(refused));
+    } else {
+      EXPECT_TRUE(jobs.empty());
+      EXPECT_EQ(watch_.Count(refused), 1u) << "one line for the step, not one per receiver";
+    }
+  }
 }
 
 TEST_F(Dispatch, ProgramsRunOnlyAsExecutableFilesWithoutAShell) {
