@@ -161,7 +161,7 @@ TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
   using Sent = std::vector<std::string>;
   struct Worker {
     std::unique_ptr<CVxThread> thread;
-    std::function<void()> enqueue;
+    std::function<void(bool on)> enqueue;  // a job of its own while on and while off
   };
   struct Case {
     const char* name;
@@ -180,10 +180,10 @@ TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
          auto w = std::make_unique<CBpThreadProc>(t.config_);
          EXPECT_EQ(w->Init(), 1);
          CBpThreadProc* p = w.get();
-         return Worker{std::move(w), [p] {
+         return Worker{std::move(w), [p](bool on) {
                          auto job = NewWarnJob<tagWARN_BP_JOB>();
-                         CopyWarnField(job->szTarget, "5551234");
-                         CopyWarnField(job->szMessage, "4711");
+                         CopyWarnField(job->szTarget, on ? "5551234" : "5550000");
+                         CopyWarnField(job->szMessage, on ? "4711" : "1111");
                          p->Enqueue(std::move(job));
                        }};
        },
@@ -200,7 +200,7 @@ TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
          auto w = std::make_unique<CSMSThreadProc>(t.config_);
          EXPECT_EQ(w->Init(), 1);
          CSMSThreadProc* p = w.get();
-         return Worker{std::move(w), [p] { p->Enqueue(SmsJob("13800", "a")); }};
+         return Worker{std::move(w), [p](bool on) { p->Enqueue(SmsJob(on ? "13800" : "13900", "a")); }};
        },
        [](ChannelWorkerTest& t) {
          Sent to;
@@ -218,9 +218,9 @@ TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
          auto w = std::make_unique<CEmailThreadProc>(t.config_);
          EXPECT_EQ(w->Init(), 1);
          CEmailThreadProc* p = w.get();
-         return Worker{std::move(w), [p] {
+         return Worker{std::move(w), [p](bool on) {
                          auto job = NewWarnJob<tagWARN_EMAIL_JOB>();
-                         CopyWarnField(job->szTarget, "ops@site.test");
+                         CopyWarnField(job->szTarget, on ? "ops@site.test" : "off@site.test");
                          CopyWarnField(job->szSubject, "Mains failure");
                          CopyWarnField(job->szBody, "UPS-A");
                          p->Enqueue(std::move(job));
@@ -238,11 +238,11 @@ TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
     c.turn(*this, 1);
     Worker w = c.start(*this);
     c.turn(*this, 0);
-    w.enqueue();
+    w.enqueue(false);
     ASSERT_TRUE(wtest::WaitFor([&] { return watch_.Contains(c.off); }));
-    // Jobs are taken in order: once the next one is sent, the dropped one is done.
+    // Jobs are taken in order: a dropped job that still went out reaches the peer first.
     c.turn(*this, 1);
-    w.enqueue();
+    w.enqueue(true);
     ASSERT_TRUE(wtest::WaitFor([&] { return watch_.Contains(c.sent); }));
     EXPECT_EQ(c.peer(*this), c.expected);
   }
