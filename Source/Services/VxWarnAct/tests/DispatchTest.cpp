@@ -12,12 +12,6 @@
 namespace warntest {
 namespace {
 
-std::string HostName() {
-  char h[256] = {};
-  gethostname(h, sizeof h - 1);
-  return h;
-}
-
 // A window of the test thread with the alarm window's title, which keeps the notices.
 class NoticeWindow {
  public:

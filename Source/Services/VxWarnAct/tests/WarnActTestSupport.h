@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -58,6 +59,12 @@ class Listener : public CVxLMsg {
   std::mutex m_;
   std::vector<CVxkDataGroup> groups_;
 };
+
+inline std::string HostName() {
+  char h[256] = {};
+  gethostname(h, sizeof h - 1);
+  return h;
+}
 
 inline CVxkDataGroup One(UINT device, UINT code, int value) {
   CVxkDataGroup g;
