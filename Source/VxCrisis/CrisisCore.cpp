@@ -162,6 +162,9 @@ void CCrisisCore::Evaluate() {
     std::lock_guard<std::mutex> send(m_csSend);
     {
       std::lock_guard<std::mutex> l(m_cs);
+      // A request counts only while a countdown it can bring forward still runs.
+      const bool pending = m_due[0] || m_due[1] || m_due[2];
+      if (!pending) m_bShutdownRequested = false;
       bool due = m_bShutdownRequested;
       const auto now = m_clock();
       for (int cause = 0; cause < 3; ++cause)

@@ -165,6 +165,15 @@ TEST_F(Crisis, ShutdownRequestOnlyHastensAPendingCountdown) {
   Advance(0);
   EXPECT_EQ(power_.Calls(), Calls{"Hibernate"});
   EXPECT_EQ(watch_.Count(kIgnored), 2u);
+
+  // A request whose countdown ends before it is carried out runs nothing.
+  Send(One(MSGID_CRISIS_AC_FAIL, 1));
+  CVxkDataGroup late;
+  late.Add(1, MSGID_CRISIS_SHUTDOWN);
+  late.Add(CRISIS_CAUSE_AC, MSGID_CRISIS_CANCEL);
+  Send(late);
+  Advance(0);
+  EXPECT_EQ(power_.Calls(), Calls{"Hibernate"});
 }
 
 TEST_F(Crisis, StartTimesFollowTheCountdowns) {
