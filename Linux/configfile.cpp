@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "VxByteStream.h"
+#include "VxPlatform/Process.h"
 
 extern char** environ;
 
@@ -153,7 +154,7 @@ int RunAgentScript(const std::string& folder, const std::string& name, const std
     if (pError) *pError = path + ": not a file";
     return -1;
   }
-  if (bRoot && (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))) {
+  if (bRoot && !vxp::OnlyRootCanChange(st)) {
     if (pError) *pError = path + ": refused, it must belong to root and be writable by root alone";
     return -1;
   }

@@ -11,6 +11,7 @@
 
 #include "TendrelFixture.h"
 #include "WattloreTesting/HexBytes.h"
+#include "WattloreTesting/RootFiles.h"
 
 namespace {
 
@@ -315,18 +316,7 @@ TEST_F(ProgramFolderTest, RootRunsOnlyScriptsOnlyRootCanChange) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to own and hand over files";
   ttest::WriteScript(folder_, "shutdown.sh", "echo ran >> ran\n");
   std::string path = folder_.File("shutdown.sh");
-  struct Case {
-    const char* name;
-    mode_t mode;
-    uid_t owner;
-    bool runs;
-  } cases[] = {
-      {"root, 0755", 0755, 0, true},
-      {"group may write", 0775, 0, false},
-      {"anyone may write", 0757, 0, false},
-      {"another owner", 0755, 1000, false},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : wtest::kRootFileCases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(chown(path.c_str(), c.owner, 0), 0);
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);

@@ -1,5 +1,6 @@
 #include "CrisisCore.h"
 
+#include <ctime>
 #include <string>
 
 #include "VxAPI.h"
@@ -10,6 +11,14 @@ namespace {
 
 constexpr const char* kModule = "VxCrisis.dll";
 constexpr const char* kCauseName[3] = {"mains failure", "low battery", "UPS turn-off"};
+constexpr UINT kStartId[3] = {MSGID_CRISIS_AC_START, MSGID_CRISIS_BATLOW_START, MSGID_CRISIS_UPSOFF_START};
+
+int LocalTimeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+}
 
 std::string Join(const std::vector<std::string>& words) {
   std::string s;
@@ -19,7 +28,14 @@ std::string Join(const std::vector<std::string>& words) {
 
 }  // namespace
 
-CCrisisCore::CCrisisCore() : m_clock([] { return std::chrono::steady_clock::now(); }) {}
+CCrisisCore::CCrisisCore()
+    : m_clock([] { return std::chrono::steady_clock::now(); }), m_timeOfDay(LocalTimeOfDay) {}
+
+CVxkDataGroup CrisisNoneStarted() {
+  CVxkDataGroup g;
+  for (UINT id : kStartId) g.Add(-1, id);
+  return g;
+}
 
 void CCrisisCore::LoadPowerCommands() {
   auto off = vxp::PowerCommand(vxp::PowerAction::PowerOff);
@@ -32,6 +48,27 @@ void CCrisisCore::LoadPowerCommands() {
 void CCrisisCore::SetClock(Clock clock) {
   std::lock_guard<std::mutex> l(m_cs);
   m_clock = std::move(clock);
+}
+
+void CCrisisCore::SetTimeOfDay(TimeOfDay timeOfDay) {
+  std::lock_guard<std::mutex> l(m_cs);
+  m_timeOfDay = std::move(timeOfDay);
+}
+
+void CCrisisCore::SetAnnounce(Announce announce) {
+  std::lock_guard<std::mutex> l(m_cs);
+  m_announce = std::move(announce);
+}
+
+// Called under the send lock, without m_cs.
+void CCrisisCore::Send(const CVxkDataGroup& announce) {
+  if (announce.GetSize() == 0) return;
+  Announce send;
+  {
+    std::lock_guard<std::mutex> l(m_cs);
+    send = m_announce;
+  }
+  if (send) send(announce);
 }
 
 void CCrisisCore::SetWake(std::function<void()> wake) {
@@ -62,9 +99,10 @@ void CCrisisCore::TakeSettings(const CVxkDataGroup& group) {
   for (int i = 0; i < group.GetSize(); ++i) TakeSetting(group.GetAt(i));
 }
 
-void CCrisisCore::Drop(int cause, const char* why) {
+void CCrisisCore::Drop(int cause, const char* why, CVxkDataGroup& announce) {
   if (!m_due[cause]) return;
   m_due[cause].reset();
+  announce.Add(-1, kStartId[cause]);
   InitWatch(kModule, WATCH_WARNING);
   Watch("crisis %s: pending shutdown dropped (%s)\n", kCauseName[cause], why);
 }
@@ -72,6 +110,8 @@ void CCrisisCore::Drop(int cause, const char* why) {
 void CCrisisCore::OnMessage(const CVxkDataGroup& group) {
   bool wake = false;
   std::function<void()> wakeFn;
+  CVxkDataGroup announce;
+  std::lock_guard<std::mutex> send(m_csSend);
   {
     std::lock_guard<std::mutex> l(m_cs);
     ++m_nReceived;
@@ -84,26 +124,31 @@ void CCrisisCore::OnMessage(const CVxkDataGroup& group) {
         // A repeated trigger of a running crisis keeps its countdown.
         if (item.Get_int() == 0 || !m_settings.byEnabled[cause] || m_due[cause]) continue;
         m_due[cause] = m_clock() + std::chrono::seconds(m_settings.nDelay[cause]);
-        m_bShutdownDone = false;
+        announce.Add(m_timeOfDay(), kStartId[cause]);
         wake = true;
         InitWatch(kModule, WATCH_WARNING);
         Watch("crisis %s: shutdown in %u s\n", kCauseName[cause], m_settings.nDelay[cause]);
       } else if (id == MSGID_CRISIS_CANCEL) {
         const int cause = item.Get_int();
-        if (cause >= 0 && cause < 3) Drop(cause, "alarm ended");
+        if (cause >= 0 && cause < 3) Drop(cause, "alarm ended", announce);
       } else if (id == MSGID_CRISIS_USER_CANCEL) {
-        for (int cause = 0; cause < 3; ++cause) Drop(cause, "cancelled by the user");
+        for (int cause = 0; cause < 3; ++cause) Drop(cause, "cancelled by the user", announce);
         m_bShutdownRequested = false;
-      } else if (id == MSGID_CRISIS_SHUTDOWN) {
-        // The companion's countdown ending after ours has run asks for nothing new.
-        if (item.Get_int() != 0 && !m_bShutdownDone) {
+      } else if (id == MSGID_CRISIS_SHUTDOWN && item.Get_int() != 0) {
+        // Any program of the group may send this: it can only bring our own pending
+        // shutdown forward, never start one.
+        if (m_due[0] || m_due[1] || m_due[2]) {
           m_bShutdownRequested = true;
           wake = true;
+        } else {
+          InitWatch(kModule, WATCH_WARNING);
+          Watch("crisis: shutdown request ignored, no countdown is pending\n");
         }
       }
     }
     if (wake) wakeFn = m_wake;
   }
+  Send(announce);
   if (wakeFn) wakeFn();
 }
 
@@ -112,21 +157,32 @@ void CCrisisCore::Evaluate() {
   std::vector<std::string> command;
   const char* why = "shutdown requested";
   BYTE kind = 0;
+  CVxkDataGroup announce;
   {
-    std::lock_guard<std::mutex> l(m_cs);
-    bool due = m_bShutdownRequested;
-    const auto now = m_clock();
-    for (int cause = 0; cause < 3; ++cause)
-      if (m_due[cause] && now >= *m_due[cause]) {
-        due = true;
-        why = kCauseName[cause];
-      }
-    if (!due) return;
-    m_bShutdownRequested = false;
-    m_bShutdownDone = true;
-    for (auto& d : m_due) d.reset();
-    kind = m_settings.byActType;
-    command = kind == 1 ? m_hibernate : m_powerOff;
+    std::lock_guard<std::mutex> send(m_csSend);
+    {
+      std::lock_guard<std::mutex> l(m_cs);
+      // A request counts only while a countdown it can bring forward still runs.
+      const bool pending = m_due[0] || m_due[1] || m_due[2];
+      if (!pending) m_bShutdownRequested = false;
+      bool due = m_bShutdownRequested;
+      const auto now = m_clock();
+      for (int cause = 0; cause < 3; ++cause)
+        if (m_due[cause] && now >= *m_due[cause]) {
+          due = true;
+          why = kCauseName[cause];
+        }
+      if (!due) return;
+      m_bShutdownRequested = false;
+      for (int cause = 0; cause < 3; ++cause)
+        if (m_due[cause]) {
+          m_due[cause].reset();
+          announce.Add(-1, kStartId[cause]);
+        }
+      kind = m_settings.byActType;
+      command = kind == 1 ? m_hibernate : m_powerOff;
+    }
+    Send(announce);
   }
   const int result = vxp::RunPowerCommand(command);
   InitWatch(kModule, WATCH_ERROR);

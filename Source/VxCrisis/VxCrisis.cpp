@@ -66,6 +66,12 @@ class CVxCrisisImpl {
     // The settings sent before we came; the triggers among the latest values are old.
     CVxkDataGroup current;
     if (reader->GetData(current)) m_pCore->TakeSettings(current);
+    // The reader lives until this object has stopped its thread, and its engine
+    // thread ends in its destructor: no announcement outlives it.
+    CCrisisReader* sender = reader.get();
+    m_pCore->SetAnnounce([sender](const CVxkDataGroup& g) { sender->SendMsg(g, 0); });
+    // No countdown of ours runs: a start time left from an earlier run is void.
+    sender->SendMsg(CrisisNoneStarted(), 0);
     m_pReader = std::move(reader);
     m_thread = std::thread([this] { Loop(); });
     return 1;
@@ -108,6 +114,9 @@ int CVxCrisis::Open(const char* channel) { return m_pImpl->Open(channel); }
 #include "VxCrisis/CrisisTesting.h"
 
 void CrisisTestAccess::SetClock(CVxCrisis& crisis, Clock clock) { crisis.m_pImpl->Core().SetClock(std::move(clock)); }
+void CrisisTestAccess::SetTimeOfDay(CVxCrisis& crisis, std::function<int()> timeOfDay) {
+  crisis.m_pImpl->Core().SetTimeOfDay(std::move(timeOfDay));
+}
 void CrisisTestAccess::Tick(CVxCrisis& crisis) { crisis.m_pImpl->Core().Evaluate(); }
 int CrisisTestAccess::Received(CVxCrisis& crisis) { return crisis.m_pImpl->Core().Received(); }
 int CrisisTestAccess::ActType(CVxCrisis& crisis) { return crisis.m_pImpl->Core().Settings().byActType; }

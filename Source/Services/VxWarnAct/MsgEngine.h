@@ -80,7 +80,7 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
 
   // Dispatcher steps.
   void SendCrisisTrigger(int device, UINT defineKey, int wdId, int status);
-  void StartProgram(const std::string& program);
+  void StartProgram(const std::string& program, const tagWARN_DEFINE& def);
 
   std::string m_strWindowTitle;
   std::shared_ptr<CWarnWorkerFactory> m_pFactory;

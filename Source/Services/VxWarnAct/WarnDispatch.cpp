@@ -1,5 +1,8 @@
 // One step of one alarm: crisis trigger, window notice, sounds, network message,
 // program and one job per receiver. Only queues; never waits for a transport.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "MsgEngine.h"
@@ -80,7 +83,11 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
 
   if (m_net.Exists()) m_net.Enqueue(NewWarnMsgJob(sender, longText(message)));
 
-  if (raised ? def.wd_programenable : def.wd_cancelproenable) StartProgram(program);
+  if (raised ? def.wd_programenable : def.wd_cancelproenable) StartProgram(program, def);
+
+  // A pager shows the code dialled after the receiver's number; letters cannot be dialled.
+  const int pagerCode = raised ? def.wd_bpwarn : def.wd_bpcancelwarn;
+  bool pagerRefused = false;  // written once per step
 
   std::lock_guard<std::mutex> l(m_csReceiver);
   std::optional<std::string> signal;  // looked up once, for the first receiver that needs it
@@ -97,11 +104,22 @@ void CMsgEngine::ExecuteWarn(int device, int wdId, int status) {
     switch (r.wt_id) {
       case WT_BP: {
         if (!m_bp.Exists()) break;
+        // 0 is the column's "no code"; a negative one has a sign no pager dials.
+        if (pagerCode <= 0) {
+          if (!pagerRefused)
+            WARNACT_WATCH(WATCH_WARNING,
+                          "alarm definition %d (wd_id %d, adapter type %d): pager code %d of the %s cannot be "
+                          "dialled, no page sent\n",
+                          def.wd_index, def.wd_id, def.ab_t_id, pagerCode, raised ? "raise" : "cancel");
+          pagerRefused = true;
+          break;
+        }
+        const std::string code = std::to_string(pagerCode);
         WARNACT_WATCH(WATCH_ERROR, "WARNTYPEID_BP:strFrom = %s,strTarget = %s,strMessage = %s,strMemo = %s", "",
-                      MaskTarget(r.uw_target).c_str(), text.c_str(), full.c_str());
+                      MaskTarget(r.uw_target).c_str(), code.c_str(), full.c_str());
         auto job = NewWarnJob<tagWARN_BP_JOB>();
         CopyWarnField(job->szTarget, r.uw_target);
-        CopyWarnField(job->szMessage, text);
+        CopyWarnField(job->szMessage, code);
         m_bp.Enqueue(std::move(job));
         break;
       }
@@ -159,12 +177,22 @@ void CMsgEngine::SendCrisisTrigger(int device, UINT defineKey, int wdId, int sta
 
 // Only an executable regular file is started, without a shell and with no arguments;
 // a relative path is taken in the program folder. The program runs in its own session
-// and is not our child, so nothing is left to reap.
-void CMsgEngine::StartProgram(const std::string& program) {
+// and is not our child, so nothing is left to reap. Any operator of the suite's group
+// can set these paths and write the program folder: a service running as root starts
+// only a program that root alone can change.
+void CMsgEngine::StartProgram(const std::string& program, const tagWARN_DEFINE& def) {
   if (program.empty()) return;
   const std::string path = vxp::ResolveInProgramFolder(vxp::NormalizePath(program));
   if (!vxp::IsExecutableFile(path)) {
     WARNACT_WATCH(WATCH_WARNING, "program %s is not an executable file: not started\n", path.c_str());
+    return;
+  }
+  struct stat st {};
+  if (geteuid() == 0 && (stat(path.c_str(), &st) != 0 || !vxp::OnlyRootCanChange(st))) {
+    WARNACT_WATCH(WATCH_WARNING,
+                  "program %s of alarm definition %d (wd_id %d, adapter type %d) refused: it must belong to root "
+                  "and be writable by root alone\n",
+                  path.c_str(), def.wd_index, def.wd_id, def.ab_t_id);
     return;
   }
   vxp::SpawnOptions options;

@@ -13,7 +13,7 @@
 struct tagWARN_BP_JOB {
   char szFrom[24];
   char szTarget[24];  // the receiver's number
-  char szMessage[32];
+  char szMessage[32];  // the pager code to dial
 };
 
 struct tagWARN_SMS_JOB {

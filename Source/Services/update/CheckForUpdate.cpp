@@ -65,15 +65,42 @@ http::Request BaseRequest(const ServerSettings& s, const std::string& url) {
 
 bool Is2xx(long status) { return status >= 200 && status <= 299; }
 
+// One line for each request that failed: where, without the user part and the query
+// (they may hold passwords), and why.
+void WatchFailed(const char* what, const std::string& url, const http::Result& r) {
+  std::string why;
+  if (r.status != 0 && !Is2xx(r.status))
+    why = "HTTP status " + std::to_string(r.status);
+  else if (r.stopped)
+    why = "stopped";
+  else if (r.code != 0)
+    why = "curl error " + std::to_string(r.code) + " (" + r.error + ")";
+  else
+    why = r.error.empty() ? "incomplete answer" : r.error;
+  InitWatch(kModule, WATCH_ERROR);
+  Watch("update %s of %s failed: %s", what, http::LoggableUrl(url).c_str(), why.c_str());
+}
+
 // The server's list into update.ini; a partly written file is removed.
 bool FetchList(const ServerSettings& s, const std::string& updateIni, http::StopSignal* stop) {
   File f(fopen(updateIni.c_str(), "wb"));
-  if (!f) return false;
+  if (!f) {
+    WatchLine(WATCH_ERROR, ("cannot write " + updateIni).c_str());
+    return false;
+  }
+  bool written = true;
   http::Request r = BaseRequest(s, s.address);
   r.onHeaders = [](long status, long long) { return Is2xx(status); };
-  r.onBody = [&](long, std::string_view piece) { return fwrite(piece.data(), 1, piece.size(), f.get()) == piece.size(); };
-  bool ok = http::Perform(r, stop).Success();
-  ok = fclose(f.release()) == 0 && ok;
+  r.onBody = [&](long, std::string_view piece) {
+    return written = written && fwrite(piece.data(), 1, piece.size(), f.get()) == piece.size();
+  };
+  const http::Result result = http::Perform(r, stop);
+  written = fclose(f.release()) == 0 && written;
+  if (!written)
+    WatchLine(WATCH_ERROR, ("cannot write " + updateIni).c_str());
+  else if (!result.Success())
+    WatchFailed("list", s.address, result);
+  const bool ok = written && result.Success();
   if (!ok) std::filesystem::remove(updateIni);
   return ok;
 }
@@ -112,7 +139,8 @@ bool DownloadFiles(const ServerSettings& s, const std::vector<std::string>& name
       written = written && fwrite(block.data(), 1, block.size(), f.get()) == block.size();
       block.clear();
     };
-    http::Request r = BaseRequest(s, base + http::PercentEncode(name));
+    const std::string url = base + http::PercentEncode(name);
+    http::Request r = BaseRequest(s, url);
     r.onHeaders = [&](long status, long long length) {
       counter = std::make_unique<ProgressCounter>(length);
       return Is2xx(status);
@@ -128,8 +156,12 @@ bool DownloadFiles(const ServerSettings& s, const std::vector<std::string>& name
     };
     http::Result result = http::Perform(r, stop);
     if (result.Success() && !block.empty()) flush();
-    bool ok = fclose(f.release()) == 0 && written && result.Success();
-    if (!ok) {
+    written = fclose(f.release()) == 0 && written;
+    if (!written)
+      WatchLine(WATCH_ERROR, ("cannot write " + local).c_str());
+    else if (!result.Success())
+      WatchFailed("download", url, result);
+    if (!written || !result.Success()) {
       std::filesystem::remove(local, ec);
       return false;
     }
@@ -200,7 +232,11 @@ int CheckForUpdate(const ScanTask& task, http::StopSignal* stop) {
   check.body = task.postText;
   check.headers.insert(check.headers.end(),
                        {"Accept-Language: zh-cn", "Content-Type: application/x-www-form-urlencoded"});
-  if (!http::Perform(check, stop).Success()) return 0;
+  const http::Result checked = http::Perform(check, stop);
+  if (!checked.Success()) {
+    WatchFailed("check", settings->address, checked);
+    return 0;
+  }
   if (!FetchList(*settings, updateIni, stop)) return 0;
 
   std::vector<std::string> newer = CompareFileLists(localIni, updateIni);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "VxCrisis/CrisisChannel.h"
 #include "VxCrisis/CrisisTesting.h"
@@ -11,11 +12,45 @@
 #include "VxPlatform/NamedObject.h"
 #include "WattloreTesting/RecordingPower.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
+[[maybe_unused]] auto* const kWatchEnv =
+    ::testing::AddGlobalTestEnvironment(new wtest::WatchLevelEnvironment({"VxCrisis.dll"}, WATCH_INFO));
+
 using Calls = std::vector<std::string>;
 using namespace std::chrono_literals;
+
+// The start times the library sends, as the companion sees them: one (id, value) per
+// item, in channel order.
+class StartTimes : public CVxLMsg {
+ public:
+  using Items = std::vector<std::pair<UINT, int>>;
+  void OnReceive(CVxkDataGroup* g, UINT) override {
+    std::lock_guard<std::mutex> l(m_);
+    for (int i = 0; i < g->GetSize(); ++i) {
+      const UINT id = g->GetID(i);
+      if (id >= MSGID_CRISIS_AC_START && id <= MSGID_CRISIS_UPSOFF_START) items_.push_back({id, g->GetAt(i).Get_int()});
+    }
+  }
+  Items Take() {
+    std::lock_guard<std::mutex> l(m_);
+    return std::exchange(items_, {});
+  }
+  // Waits until `n` items have come, then takes them.
+  Items Take(size_t n) {
+    wtest::WaitFor([&] {
+      std::lock_guard<std::mutex> l(m_);
+      return items_.size() >= n;
+    });
+    return Take();
+  }
+
+ private:
+  std::mutex m_;
+  Items items_;
+};
 
 CVxkDataGroup Settings(BYTE kind, int cause, BYTE enabled, UINT delay) {
   static constexpr UINT kEnable[3] = {MSGID_CRISIS_IS_AC, MSGID_CRISIS_IS_BATLOW, MSGID_CRISIS_IS_UPSOFF};
@@ -45,6 +80,7 @@ class Crisis : public wtest::ProgramFolderTest {
   void Start() {
     crisis_ = std::make_unique<CVxCrisis>();
     CrisisTestAccess::SetClock(*crisis_, [this] { return base_ + std::chrono::seconds(seconds_.load()); });
+    CrisisTestAccess::SetTimeOfDay(*crisis_, [this] { return (kMorning + seconds_.load()) % 86400; });
     ASSERT_NE(crisis_->Initalize(0), 0);
   }
 
@@ -60,6 +96,8 @@ class Crisis : public wtest::ProgramFolderTest {
     CrisisTestAccess::Tick(*crisis_);
   }
 
+  static constexpr int kMorning = 8 * 3600;  // the time of day at which each test begins
+  wtest::WatchCapture watch_;
   wtest::RecordingPower power_{folder_};
   CVxLMsg sender_;
   std::unique_ptr<CVxCrisis> crisis_;
@@ -106,16 +144,77 @@ TEST_F(Crisis, RepeatedTriggerKeepsItsCountdown) {
   EXPECT_EQ(power_.Calls(), Calls{"PowerOff"});
 }
 
-TEST_F(Crisis, ShutdownRequestRunsAtOnceButNotTwice) {
+// Any program of the group can send the request: it may only bring a pending
+// countdown of the library's own forward.
+TEST_F(Crisis, ShutdownRequestOnlyHastensAPendingCountdown) {
+  constexpr const char* kIgnored = "shutdown request ignored, no countdown is pending";
   Start();
   Send(Settings(1, CRISIS_CAUSE_AC, 1, 60));
   Send(One(MSGID_CRISIS_SHUTDOWN, 1));
+  Advance(0);
+  EXPECT_TRUE(power_.Calls().empty()) << "a request with nothing pending started a shutdown";
+  EXPECT_EQ(watch_.Count(kIgnored), 1u);
+
+  Send(One(MSGID_CRISIS_AC_FAIL, 1));
+  Send(One(MSGID_CRISIS_SHUTDOWN, 1));
   ASSERT_TRUE(wtest::WaitFor([&] { return power_.Calls().size() == 1; }));  // by the library's own thread
   EXPECT_EQ(power_.Calls(), Calls{"Hibernate"});
+  EXPECT_FALSE(CrisisTestAccess::Pending(*crisis_, CRISIS_CAUSE_AC));
   // The companion's countdown ending after ours has run.
   Send(One(MSGID_CRISIS_SHUTDOWN, 1));
   Advance(0);
   EXPECT_EQ(power_.Calls(), Calls{"Hibernate"});
+  EXPECT_EQ(watch_.Count(kIgnored), 2u);
+
+  // A request whose countdown ends before it is carried out runs nothing.
+  Send(One(MSGID_CRISIS_AC_FAIL, 1));
+  CVxkDataGroup late;
+  late.Add(1, MSGID_CRISIS_SHUTDOWN);
+  late.Add(CRISIS_CAUSE_AC, MSGID_CRISIS_CANCEL);
+  Send(late);
+  Advance(0);
+  EXPECT_EQ(power_.Calls(), Calls{"Hibernate"});
+}
+
+TEST_F(Crisis, StartTimesFollowTheCountdowns) {
+  StartTimes seen;
+  ASSERT_EQ(seen.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
+  using Items = StartTimes::Items;
+  constexpr UINT AC = MSGID_CRISIS_AC_START, BAT = MSGID_CRISIS_BATLOW_START, UPS = MSGID_CRISIS_UPSOFF_START;
+  const int t0 = kMorning;
+  Start();
+  EXPECT_EQ(seen.Take(3), (Items{{AC, -1}, {BAT, -1}, {UPS, -1}})) << "Initalize";
+  Send(Settings(0, CRISIS_CAUSE_AC, 1, 100));
+  Send(Settings(0, CRISIS_CAUSE_BATLOW, 1, 100));
+  Send(Settings(0, CRISIS_CAUSE_UPSOFF, 1, 30));
+  struct Step {
+    const char* what;
+    int advance;  // seconds before the message
+    UINT id;      // 0: no message, only the clock moves
+    int value;
+    Items sent;
+  } steps[] = {
+      {"mains failure starts", 10, MSGID_CRISIS_AC_FAIL, 1, {{AC, t0 + 10}}},
+      {"repeated: its countdown and start time stay", 5, MSGID_CRISIS_AC_FAIL, 1, {}},
+      {"low battery starts", 5, MSGID_CRISIS_BAT_LOW, 1, {{BAT, t0 + 20}}},
+      {"mains failure ends", 1, MSGID_CRISIS_CANCEL, CRISIS_CAUSE_AC, {{AC, -1}}},
+      {"an end of what does not run", 1, MSGID_CRISIS_CANCEL, CRISIS_CAUSE_AC, {}},
+      {"the user cancels", 1, MSGID_CRISIS_USER_CANCEL, 1, {{BAT, -1}}},
+      {"mains failure again", 1, MSGID_CRISIS_AC_FAIL, 1, {{AC, t0 + 24}}},
+      {"UPS turn-off", 1, MSGID_CRISIS_UPS_OFF, 1, {{UPS, t0 + 25}}},
+      {"the UPS countdown ends: every countdown goes", 30, 0, 0, {{AC, -1}, {UPS, -1}}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.id) {
+      seconds_ += s.advance;
+      Send(One(s.id, s.value));
+    } else {
+      Advance(s.advance);
+    }
+    EXPECT_EQ(seen.Take(s.sent.size()), s.sent);
+  }
+  EXPECT_EQ(power_.Calls(), Calls{"PowerOff"});
 }
 
 TEST_F(Crisis, CancelAndAlarmEndDropThePendingShutdown) {

@@ -1,12 +1,9 @@
 // Network messages to a UDP listener on loopback.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "VxNetMsg.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/UdpInbox.h"
 #include "WattloreTesting/WatchCapture.h"
 
 namespace {
@@ -16,34 +13,14 @@ using namespace std::string_literals;
 class NetMsgTest : public wtest::ProgramFolderTest {
  protected:
   void SetUp() override {
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd_, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    timeval tv{10, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ASSERT_NE(inbox_.Port(), 0);
+    port_ = inbox_.Port();
     Configure("[NetSend]\nHost=127.0.0.1\nPort=" + std::to_string(port_) + "\n");
   }
-  void TearDown() override { close(fd_); }
   void Configure(const std::string& ini) { folder_.WriteFile("WattloreSE.ini", ini); }
-  // The datagrams that arrived, waiting for `count` of them; then any that follow.
-  std::vector<std::string> Received(size_t count) {
-    std::vector<std::string> out;
-    char buffer[2048];
-    for (;;) {
-      ssize_t n = recv(fd_, buffer, sizeof buffer, out.size() < count ? 0 : MSG_DONTWAIT);
-      if (n < 0) break;
-      out.emplace_back(buffer, static_cast<size_t>(n));
-    }
-    return out;
-  }
+  std::vector<std::string> Received(size_t count) { return inbox_.Received(count); }
 
-  int fd_ = -1;
+  wtest::UdpInbox inbox_;
   int port_ = 0;
   CVxNetMsg net_;
 };

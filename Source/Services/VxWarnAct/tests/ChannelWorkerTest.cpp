@@ -13,6 +13,7 @@
 #include "ChannelWorkers.h"
 #include "WattloreTesting/FakeModem.h"
 #include "WattloreTesting/LocalHttpServer.h"
+#include "WattloreTesting/LocalSmtpServer.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -51,7 +52,8 @@ class ChannelWorkerTest : public wtest::ProgramFolderTest {
   ChannelWorkerTest() {
     setenv("no_proxy", "127.0.0.1", 1);
     folder_.WriteFile(vxp::ExecutableName() + "_VxDebug.ini", "[VxWarnAct.dll]\r\nLEVEL=100\r\n");
-    folder_.WriteFile("WattloreSE.ini", "[COMPORTS]\nCOM7=" + modem_.PortPath() + "\n");
+    folder_.WriteFile("WattloreSE.ini", "[COMPORTS]\nCOM7=" + modem_.PortPath() + "\n[Email]\nSmtpPort=" +
+                                            std::to_string(smtp_.Port()) + "\n");
     config_.bIsSms = 1;
     config_.nGsmModemCom = kPort;
     config_.nBaud = 9600;
@@ -69,6 +71,7 @@ class ChannelWorkerTest : public wtest::ProgramFolderTest {
   wtest::WatchCapture watch_;
   wtest::FakeModem modem_;
   wtest::LocalHttpServer http_{folder_.Path()};
+  wtest::LocalSmtpServer smtp_{folder_.Path()};
   tagWARN_CONFIG config_;
 };
 
@@ -150,6 +153,99 @@ TEST_F(ChannelWorkerTest, ModemPortKeptWhileIdlePassesRemain) {
   worker.Enqueue(SmsJob("13800", "a"));
   ASSERT_TRUE(wtest::WaitFor([&] { return watch_.Count(kFreed) == 1; }));
   EXPECT_EQ(OpenCount(port), own + 1);
+}
+
+// A channel switched off after its worker was made sends nothing; switched on again,
+// the same worker sends, the pager dialling the number, ",0," and the code.
+TEST_F(ChannelWorkerTest, SwitchedOffChannelSendsNothing) {
+  using Sent = std::vector<std::string>;
+  struct Worker {
+    std::unique_ptr<CVxThread> thread;
+    std::function<void(bool on)> enqueue;  // a job of its own while on and while off
+  };
+  struct Case {
+    const char* name;
+    const char* off;   // the line of a job dropped while off
+    const char* sent;  // the line of a job sent
+    std::function<void(ChannelWorkerTest&, int)> turn;
+    std::function<Worker(ChannelWorkerTest&)> start;
+    std::function<Sent(ChannelWorkerTest&)> peer;  // what reached the peer so far
+    Sent expected;                                 // after the job sent while on
+  } cases[] = {
+      {"pager", "BP device do not init!", "send bp alert succeed!",
+       [](ChannelWorkerTest& t, int on) { t.config_.bIsBp = on; },
+       [](ChannelWorkerTest& t) {
+         t.config_.nBpCom = kPort;
+         t.modem_.Answer("ATD", "NO CARRIER\r\n");
+         auto w = std::make_unique<CBpThreadProc>(t.config_);
+         EXPECT_EQ(w->Init(), 1);
+         CBpThreadProc* p = w.get();
+         return Worker{std::move(w), [p](bool on) {
+                         auto job = NewWarnJob<tagWARN_BP_JOB>();
+                         CopyWarnField(job->szTarget, on ? "5551234" : "5550000");
+                         CopyWarnField(job->szMessage, on ? "4711" : "1111");
+                         p->Enqueue(std::move(job));
+                       }};
+       },
+       [](ChannelWorkerTest& t) {
+         Sent dials;
+         for (const std::string& c : t.modem_.Commands())
+           if (c.rfind("ATD", 0) == 0) dials.push_back(c);
+         return dials;
+       },
+       {"ATDT5551234,0,4711\r"}},
+      {"SMS", "GSM device do not init!", kSent, [](ChannelWorkerTest& t, int on) { t.config_.bIsSms = on; },
+       [](ChannelWorkerTest& t) {
+         t.config_.nByGSM = 1;
+         auto w = std::make_unique<CSMSThreadProc>(t.config_);
+         EXPECT_EQ(w->Init(), 1);
+         CSMSThreadProc* p = w.get();
+         return Worker{std::move(w), [p](bool on) { p->Enqueue(SmsJob(on ? "13800" : "13900", "a")); }};
+       },
+       [](ChannelWorkerTest& t) {
+         Sent to;
+         for (const auto& r : t.http_.Requests(0, {}))
+           for (const auto& [k, v] : r.params)
+             if (k == "telnum") to.push_back(v);
+         return to;
+       },
+       {"13800"}},
+      {"mail", "EMail device do not init!", "send email alert succeed!",
+       [](ChannelWorkerTest& t, int on) { t.config_.bIsEmail = on; },
+       [](ChannelWorkerTest& t) {
+         t.config_.SetText(WARN_TEXT_SMTP, "127.0.0.1");
+         t.config_.SetText(WARN_TEXT_SENDMAILBOX, "alarm@site.test");
+         auto w = std::make_unique<CEmailThreadProc>(t.config_);
+         EXPECT_EQ(w->Init(), 1);
+         CEmailThreadProc* p = w.get();
+         return Worker{std::move(w), [p](bool on) {
+                         auto job = NewWarnJob<tagWARN_EMAIL_JOB>();
+                         CopyWarnField(job->szTarget, on ? "ops@site.test" : "off@site.test");
+                         CopyWarnField(job->szSubject, "Mains failure");
+                         CopyWarnField(job->szBody, "UPS-A");
+                         p->Enqueue(std::move(job));
+                       }};
+       },
+       [](ChannelWorkerTest& t) {
+         Sent to;
+         for (const auto& m : t.smtp_.Messages(0, {})) to.insert(to.end(), m.rcptTo.begin(), m.rcptTo.end());
+         return to;
+       },
+       {"ops@site.test"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.turn(*this, 1);
+    Worker w = c.start(*this);
+    c.turn(*this, 0);
+    w.enqueue(false);
+    ASSERT_TRUE(wtest::WaitFor([&] { return watch_.Contains(c.off); }));
+    // Jobs are taken in order: a dropped job that still went out reaches the peer first.
+    c.turn(*this, 1);
+    w.enqueue(true);
+    ASSERT_TRUE(wtest::WaitFor([&] { return watch_.Contains(c.sent); }));
+    EXPECT_EQ(c.peer(*this), c.expected);
+  }
 }
 
 // A destructor during a send that would block for long stops it and returns well

@@ -7,15 +7,10 @@
 #include "VxCrisis/CrisisChannel.h"
 #include "WarnActTestSupport.h"
 #include "WarnRowModel.h"
+#include "WattloreTesting/RootFiles.h"
 
 namespace warntest {
 namespace {
-
-std::string HostName() {
-  char h[256] = {};
-  gethostname(h, sizeof h - 1);
-  return h;
-}
 
 // A window of the test thread with the alarm window's title, which keeps the notices.
 class NoticeWindow {
@@ -132,7 +127,8 @@ TEST_F(Dispatch, StepsThatDoNothing) {
 
 TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   ASSERT_EQ(Sql("INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable, wd_warncontent, "
-                "wd_warncontent2) VALUES (9, 975, 1, 1, 1, 'Signal 5 on', 'Signal 5 off');"
+                "wd_warncontent2, wd_bpwarn, wd_bpcancelwarn) VALUES (9, 975, 1, 1, 1, 'Signal 5 on', 'Signal 5 off', "
+                "9751, 9750);"
                 "INSERT INTO t_devsignalparam (ab_id, ab_t_id, wd_id, p_id, s_use, s_type, s_warn, s_cancelwarn) VALUES "
                 "(1, 1, 975, 2, 1, 0, 'Door open', 'Door closed'), (1, 1, 975, 1, 0, 0, 'unused', 'unused'),"
                 "(1, 1, 975, 3, 1, 0, 'later row', 'later row');"
@@ -153,7 +149,7 @@ TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   EXPECT_EQ(sms.byCoding, 1);
   EXPECT_STREQ(sms.szText, "Device name:UPS-A(Device code:101) Door open");
   EXPECT_STREQ(rec_->Bp()[0].szTarget, "5551234");
-  EXPECT_STREQ(rec_->Bp()[0].szMessage, "Signal 5 on");  // the pager keeps the definition's text
+  EXPECT_STREQ(rec_->Bp()[0].szMessage, "9751");  // the pager dials the raise code
   EXPECT_STREQ(rec_->Email()[0].szTarget, "ops@example.invalid");
   EXPECT_STREQ(rec_->Email()[0].szSubject, "Door open");
   EXPECT_STREQ(rec_->Email()[0].szBody, "Device name:UPS-A(Device code:101) Door open");
@@ -175,7 +171,50 @@ TEST_F(Dispatch, ReceiversGetTheirJobsWithTheSignalText) {
   Send(One(1, 975, 0));
   ASSERT_EQ(rec_->Sms().size(), 2u);
   EXPECT_STREQ(rec_->Sms()[1].szText, "Device name:UPS-A(Device code:101) Door closed");
-  EXPECT_STREQ(rec_->Bp()[1].szMessage, "Signal 5 off");
+  EXPECT_STREQ(rec_->Bp()[1].szMessage, "9750");
+}
+
+TEST_F(Dispatch, PagerDialsTheCodeOfTheStep) {
+  Start();
+  Send(One(0, MSGID_SET_ISBP, 1));
+  PutDevice(50, 1, "7");
+  WarnActTestAccess::PutReceiver(*engine_, {1, 4, "5551234"});
+  WarnActTestAccess::PutReceiver(*engine_, {2, 4, "5559876"});
+  struct Case {
+    const char* what;
+    int raiseCode, cancelCode, status;
+    const char* dialled;  // null: no page, one watch line
+  } cases[] = {
+      {"raise", 12, 34, 1, "12"},
+      {"cancel", 12, 34, 0, "34"},
+      {"raise without a code", 0, 34, 1, nullptr},
+      {"cancel with a code that has a sign", 12, -5, 0, nullptr},
+  };
+  int wd = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tagWARN_DEFINE d = Define(1, ++wd);
+    d.wd_index = wd + 1000;
+    d.wd_warncontent = d.wd_warncontent2 = "Mains failure";  // letters: never dialled
+    d.wd_bpwarn = c.raiseCode;
+    d.wd_bpcancelwarn = c.cancelCode;
+    WarnActTestAccess::PutDefine(*engine_, d);
+    rec_->Clear();
+    engine_->ExecuteWarn(50, wd, c.status);
+    const auto jobs = rec_->Bp();
+    const std::string refused = "alarm definition " + std::to_string(wd + 1000) + " (wd_id " + std::to_string(wd) +
+                                ", adapter type 1): pager code";
+    if (c.dialled) {
+      ASSERT_EQ(jobs.size(), 2u);
+      for (const auto& j : jobs) EXPECT_STREQ(j.szMessage, c.dialled);
+      EXPECT_STREQ(jobs[0].szTarget, "5551234");
+      EXPECT_STREQ(jobs[1].szTarget, "5559876");
+      EXPECT_FALSE(watch_.Contains(refused));
+    } else {
+      EXPECT_TRUE(jobs.empty());
+      EXPECT_EQ(watch_.Count(refused), 1u) << "one line for the step, not one per receiver";
+    }
+  }
 }
 
 TEST_F(Dispatch, ProgramsRunOnlyAsExecutableFilesWithoutAShell) {
@@ -223,13 +262,45 @@ TEST_F(Dispatch, ProgramsRunOnlyAsExecutableFilesWithoutAShell) {
     }
 }
 
+// Operators of the suite's group can set the paths and write the program folder: the
+// service, as root, runs only what root alone can change.
+TEST_F(Dispatch, RootStartsOnlyProgramsRootAloneCanChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own and hand over files";
+  Start();
+  PutDevice(50, 1, "1");
+  int wd = 200;
+  for (const auto& c : wtest::kRootFileCases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "prog" + std::to_string(++wd) + ".sh";
+    folder_.WriteFile(name, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    ASSERT_EQ(chown(folder_.File(name).c_str(), c.owner, 0), 0);
+    ASSERT_EQ(chmod(folder_.File(name).c_str(), c.mode), 0);
+    tagWARN_DEFINE d = Define(1, wd);
+    d.wd_index = wd + 1000;
+    d.wd_cancelproenable = 1;
+    d.wd_propath2 = name;  // the cancel's program takes the same check
+    WarnActTestAccess::PutDefine(*engine_, d);
+    const std::string refused = "alarm definition " + std::to_string(wd + 1000) + " (wd_id " + std::to_string(wd) +
+                                ", adapter type 1) refused";
+    engine_->ExecuteWarn(50, wd, 0);
+    const std::string marker = folder_.File(name + ".ran");
+    if (c.runs) {
+      EXPECT_TRUE(wtest::WaitFor([&] { return access(marker.c_str(), F_OK) == 0; }));
+    } else {
+      EXPECT_TRUE(watch_.Contains(refused));
+      EXPECT_NE(access(marker.c_str(), F_OK), 0);
+    }
+    EXPECT_EQ(watch_.Contains(refused), !c.runs);
+  }
+}
+
 TEST_F(Dispatch, CrisisTriggersOfTheCrisisAdapter) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id = 1;"
                 "UPDATE t_warndefine SET wd_cancelenable = 1 WHERE wd_index = 1;"
                 "INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable) VALUES "
                 "(2, 5, 1, 1, 1), (3, 1, 1, 1, 1), (4, 2, 10, 1, 1), (5, 6, 10, 1, 1), (6, 9, 1, 1, 1)"),
             "");
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   ASSERT_TRUE(crisis.WaitCount(1));  // the settings
@@ -286,7 +357,7 @@ TEST_F(Dispatch, CrisisAdapterChosenByTheMonitor) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id = 1;"
                 "INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_enable, wd_cancelenable) VALUES (2, 2, 10, 1, 1)"),
             "");
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   ASSERT_TRUE(crisis.WaitCount(1));

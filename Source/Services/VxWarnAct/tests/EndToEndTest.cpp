@@ -1,8 +1,10 @@
 // One alarm through the whole module with its real workers: from the service channel to
-// the crisis channel, a local SMS gateway, a local mail server, the sound player and the
-// alarm window; then its cancel.
+// the crisis channel, a local SMS gateway (with the administrator's template), a local
+// mail server, a network-message listener, the sound player and the alarm window; then
+// its cancel.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <tuple>
 
@@ -13,6 +15,7 @@
 #include "WarnRowModel.h"
 #include "WattloreTesting/LocalHttpServer.h"
 #include "WattloreTesting/LocalSmtpServer.h"
+#include "WattloreTesting/UdpInbox.h"
 
 namespace warntest {
 namespace {
@@ -59,11 +62,15 @@ class EndToEnd : public ModuleTest {
     for (const auto& [section, key, value] : std::initializer_list<std::tuple<const char*, const char*, std::string>>{
              {"BASE", "IsWarnWnd", "1"},
              {"BASE", "IsSound", "1"},
-             {"BASE", "IsNetSend", "0"},
+             {"BASE", "IsNetSend", "1"},
+             {"NetSend", "Host", "127.0.0.1"},
+             {"NetSend", "Port", std::to_string(netSend_.Port())},
              {"SMS", "IsSms", "1"},
              {"SMS", "ByGSM", "1"},
              {"SMS", "GateWay", gateway_.Authority()},
              {"SMS", "LoginUser", "ops"},
+             {"SMS", "bIsURL", "1"},
+             {"SMS", "LoginExt", "sms/send?u=%s&p=%s&to=%s&t=%s"},
              {"Email", "IsEmail", "1"},
              {"Email", "Smtp", "127.0.0.1"},
              {"Email", "SmtpPort", std::to_string(smtp_.Port())},
@@ -100,8 +107,9 @@ class EndToEnd : public ModuleTest {
 
   wtest::LocalHttpServer gateway_{MakeDir(folder_.File("gateway/"))};
   wtest::LocalSmtpServer smtp_{MakeDir(folder_.File("smtp/"))};
+  wtest::UdpInbox netSend_;
   std::shared_ptr<RecordingPlayer> player_ = std::make_shared<RecordingPlayer>();
-  Listener crisis_;
+  Listener crisis_{Listener::kWithoutStartTimes};
 };
 
 TEST_F(EndToEnd, AlarmAndItsCancelReachEveryChannel) {
@@ -133,8 +141,16 @@ TEST_F(EndToEnd, AlarmAndItsCancelReachEveryChannel) {
     const std::string text = std::string("Device name:UPS-A(Device code:101) ") + s.text;
     auto requests = gateway_.Requests(n);
     ASSERT_EQ(requests.size(), n);
-    EXPECT_EQ(Param(requests[n - 1], "msg"), ":" + text);
-    EXPECT_EQ(Param(requests[n - 1], "telnum"), "13800001111");
+    EXPECT_EQ(requests[n - 1].line.substr(0, 14), "GET /sms/send?") << "the gateway template was not used";
+    EXPECT_EQ(Param(requests[n - 1], "t"), ":" + text);
+    EXPECT_EQ(Param(requests[n - 1], "to"), "13800001111");
+
+    // The messenger record: sender (cut to its job field), "*" for every computer, the
+    // text, each with its zero byte; the worker names "*" as its host, which adds the
+    // zero byte of a named host.
+    const std::string sender = ("HostName:" + HostName()).substr(0, sizeof(tagWARN_MSG_JOB::szFrom) - 1);
+    EXPECT_EQ(netSend_.Received(1), Texts{sender + std::string(1, '\0') + "*" + std::string(1, '\0') + text +
+                                          std::string(2, '\0')});
 
     auto mails = smtp_.Messages(n);
     ASSERT_EQ(mails.size(), n);
@@ -153,8 +169,15 @@ TEST_F(EndToEnd, AlarmAndItsCancelReachEveryChannel) {
     EXPECT_EQ(rows.front().text[WARN_COL_NAME], "UPS-A");
     EXPECT_EQ(rows.front().text[WARN_COL_TEXT], s.text);
   }
+  // The SMS worker made anew, as after the settings dialog, keeps using the template.
+  Send(One(0, MSGID_SET_SMS_RESET, 0));
+  Send(One(1, 6, 1));
+  auto requests = gateway_.Requests(3);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].line.substr(0, 14), "GET /sms/send?") << "the gateway template was lost";
   EXPECT_TRUE(watch_.Contains("*******************Send SMS Succes!"));
   EXPECT_TRUE(watch_.Contains("send email alert succeed!"));
+  EXPECT_TRUE(watch_.Contains("send net alert succeed!"));
 }
 
 }  // namespace

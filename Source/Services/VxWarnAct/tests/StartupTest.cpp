@@ -39,7 +39,7 @@ using Caches = ModuleTest;
 
 TEST_F(Caches, LoadedAtStartWithTheFirstLiveCrisisAdapter) {
   ASSERT_EQ(Sql("UPDATE t_ambrel SET ab_crisis = 1 WHERE ab_id IN (2, 3, 4)"), "");  // 4 is removed
-  Listener crisis;
+  Listener crisis{Listener::kWithoutStartTimes};
   ASSERT_EQ(crisis.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE), 1);
   Start();
   auto dev = WarnActTestAccess::Device(*engine_, 1);
@@ -152,13 +152,27 @@ TEST_F(Caches, DefinitionEditsAreReadFromTheDatabase) {
   EXPECT_EQ(WarnActTestAccess::Define(*engine_, 1, 6)->wd_enable, 1);
 }
 
-TEST_F(Caches, AcknowledgementStopsTheRepeatsOnly) {
+TEST_F(Caches, AcknowledgementStopsTheRepeatsAndUpdatesTheDefinition) {
   Start();
   Send(One(1, 6, 1));
   ASSERT_TRUE(engine_->Scheduler()->GetEntry(1, 6));
   Send(One(1, MSGID_WARN_CONFIRM, 6));
   EXPECT_FALSE(engine_->Scheduler()->GetEntry(1, 6));
   EXPECT_EQ(WarnActTestAccess::Define(*engine_, 1, 6)->wd_warncontent, "Mains failure");
+
+  // An acknowledgement that carries the definition's fields updates it from its row.
+  ASSERT_EQ(Sql("UPDATE t_warndefine SET wd_warncontent = 'Mains lost', wd_warntime = 4 WHERE wd_index = 1"), "");
+  Send(One(1, 6, 1));
+  CVxkDataGroup ack;
+  ack.Add(6, VxSystemID(0, 0x1090));
+  ack.Add(1, VxSystemID(0, 0x1091));
+  ack.Add(6, VxSystemID(1, MSGID_WARN_CONFIRM));
+  Send(ack);
+  EXPECT_FALSE(engine_->Scheduler()->GetEntry(1, 6));
+  auto def = WarnActTestAccess::Define(*engine_, 1, 6);
+  ASSERT_TRUE(def);
+  EXPECT_EQ(def->wd_warncontent, "Mains lost");
+  EXPECT_EQ(def->wd_warntime, 4);
 }
 
 TEST_F(Caches, AlarmStatesThatAreNotTaken) {

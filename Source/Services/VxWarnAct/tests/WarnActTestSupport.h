@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "RecordingWorkers.h"
+#include "VxCrisis/CrisisChannel.h"
 #include "VxLMsg.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
@@ -28,10 +30,14 @@ namespace warntest {
 using warnact::CMsgEngine;
 using warnact::tagWARN_RECEIVER;
 
-// Every group another engine sent on a channel.
+// Every group another engine sent on a channel. On the crisis channel the crisis
+// library's own start-time groups can be left out.
 class Listener : public CVxLMsg {
  public:
+  enum Keep { kAll, kWithoutStartTimes };
+  explicit Listener(Keep keep = kAll) : keep_(keep) {}
   void OnReceive(CVxkDataGroup* g, UINT) override {
+    if (keep_ == kWithoutStartTimes && OnlyStartTimes(*g)) return;
     std::lock_guard<std::mutex> l(m_);
     groups_.push_back(*g);
   }
@@ -44,9 +50,21 @@ class Listener : public CVxLMsg {
   }
 
  private:
+  static bool OnlyStartTimes(const CVxkDataGroup& g) {
+    for (int i = 0; i < g.GetSize(); ++i)
+      if (g.GetID(i) < MSGID_CRISIS_AC_START || g.GetID(i) > MSGID_CRISIS_UPSOFF_START) return false;
+    return g.GetSize() > 0;
+  }
+  Keep keep_;
   std::mutex m_;
   std::vector<CVxkDataGroup> groups_;
 };
+
+inline std::string HostName() {
+  char h[256] = {};
+  gethostname(h, sizeof h - 1);
+  return h;
+}
 
 inline CVxkDataGroup One(UINT device, UINT code, int value) {
   CVxkDataGroup g;

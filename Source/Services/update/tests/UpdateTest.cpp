@@ -9,6 +9,7 @@
 #include "WattloreTesting/LocalHttpServer.h"
 #include "WattloreTesting/TestCertificate.h"
 #include "WattloreTesting/TestSupport.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
@@ -151,22 +152,27 @@ TEST_F(ScannerTest, WithoutAnOwnerNothingIsStartedOrClosed) {
   EXPECT_FALSE(std::filesystem::exists(folder_.File("updater-ran")));
 }
 
+// Each failure is one watch line that says where and why; the address in it has
+// neither its user part nor its query, which may carry passwords.
 TEST_F(ScannerTest, AFailedStepRecordsNothingAndStartsNothing) {
   struct Case {
     const char* what;
     int check, first, second;
     size_t requests;
+    std::string line;  // after "https://<server>"
   } cases[] = {
-      {"second file missing", 200, 200, 404, 4},
-      {"second file fails", 200, 200, 500, 4},
-      {"first file fails", 200, 503, 200, 3},
-      {"check refused", 500, 200, 200, 1},
+      {"second file missing", 200, 200, 404, 4, "/up/b.so failed: HTTP status 404"},
+      {"second file fails", 200, 200, 500, 4, "/up/b.so failed: HTTP status 500"},
+      {"first file fails", 200, 503, 200, 3, "/up/a.so failed: HTTP status 503"},
+      {"check refused", 500, 200, 200, 1, "/up/check4.asp failed: HTTP status 500"},
   };
+  wtest::WatchCapture watch;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string check = "/up/check" + std::to_string(++n) + ".asp";
-    WriteLocal("https://" + server_->Authority() + check, "");
+    WriteLocal("https://ops:secret@" + server_->Authority() + check + "?key=k1", "");
+    const size_t failures = watch.Count(" failed: ");
     server_->RespondAt(check, c.check, "[FileList]\na.so=2\nb.so=2\n");
     server_->RespondAt("/up/a.so", c.first, "first");
     server_->RespondAt("/up/b.so", c.second, "second");
@@ -180,6 +186,12 @@ TEST_F(ScannerTest, AFailedStepRecordsNothingAndStartsNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("update/b.so")));
     EXPECT_TRUE(Closes().empty());
     EXPECT_FALSE(std::filesystem::exists(folder_.File("updater-ran")));
+    EXPECT_EQ(watch.Count(" failed: "), failures + 1);
+    EXPECT_TRUE(watch.Contains(" of https://" + server_->Authority() + c.line));
+  }
+  for (const std::string& line : watch.Lines()) {
+    EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("k1"), std::string::npos) << line;
   }
 }
 
@@ -204,9 +216,11 @@ TEST_F(ScannerTest, OnlyAVerifiedServerIsAsked) {
     EXPECT_EQ(plain.Requests(0).size() - before, c.requests);
   }
   // The https server with a certificate nobody named is not trusted.
+  wtest::WatchCapture watch;
   folder_.WriteFile("local.ini", "[Http_Down_Address]\nAddress=https://" + server_->Authority() + "/up/check.asp\n");
   EXPECT_EQ(vxupdate::CheckForUpdate(task_, nullptr), 0);
   EXPECT_TRUE(server_->Requests(0).empty());
+  EXPECT_EQ(watch.Count("update check of https://" + server_->Authority() + "/up/check.asp failed: curl error "), 1u);
 }
 
 TEST_F(ScannerTest, RegisteredScansChecksAtOnceAndOnRequest) {

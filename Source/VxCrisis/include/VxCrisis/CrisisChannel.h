@@ -16,11 +16,11 @@ enum : UINT {
   MSGID_CRISIS_IS_AC = 0xF1067,          // BYTE: act on mains failure
   MSGID_CRISIS_AC_DELAY = 0xF1068,       // UINT seconds
   MSGID_CRISIS_IS_BATLOW = 0xF1069,      // BYTE: act on low battery
-  MSGID_CRISIS_AC_START = 0xF106A,       // int seconds since midnight (companion)
-  MSGID_CRISIS_BATLOW_START = 0xF106B,
-  MSGID_CRISIS_UPSOFF_START = 0xF106C,
+  MSGID_CRISIS_AC_START = 0xF106A,       // int: local time of day in seconds at which the
+  MSGID_CRISIS_BATLOW_START = 0xF106B,   //   crisis library's countdown of the cause started,
+  MSGID_CRISIS_UPSOFF_START = 0xF106C,   //   -1 when none runs
   MSGID_CRISIS_USER_CANCEL = 0xF106D,    // int 1: drop the pending shutdown
-  MSGID_CRISIS_SHUTDOWN = 0xF106E,       // int 1: shut down now
+  MSGID_CRISIS_SHUTDOWN = 0xF106E,       // int 1: shut down now, if a countdown is pending
   MSGID_CRISIS_BATLOW_DELAY = 0xF1070,   // UINT seconds
   MSGID_CRISIS_IS_UPSOFF = 0xF1071,      // BYTE: act on UPS turn-off
   MSGID_CRISIS_UPSOFF_DELAY = 0xF1072,   // UINT seconds

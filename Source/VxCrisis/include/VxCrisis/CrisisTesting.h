@@ -10,6 +10,8 @@ struct CrisisTestAccess {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // The clock of the countdowns (set before the triggers it should time).
   static void SetClock(CVxCrisis& crisis, Clock clock);
+  // Seconds since local midnight, for the start times the library sends.
+  static void SetTimeOfDay(CVxCrisis& crisis, std::function<int()> timeOfDay);
   // Carries out, on the calling thread, what is due now; returns when a shutdown that
   // was due has run.
   static void Tick(CVxCrisis& crisis);

@@ -1,6 +1,7 @@
 // Starting programs: posix_spawn with an argument vector, never a shell.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -34,5 +35,10 @@ RunResult RunProgram(const std::vector<std::string>& argv);
 
 // Whether `path` names an executable regular file.
 bool IsExecutableFile(const std::string& path);
+
+// Whether only root can change the file `st` describes: root owns it and neither its
+// group nor others may write it. What root runs must pass, or whoever can change the
+// file runs code as root.
+bool OnlyRootCanChange(const struct stat& st);
 
 }  // namespace vxp
