@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "VxByteStream.h"
+#include "VxPlatform/Archive.h"
 
 // ---------------------------------------------------------------------------------
 // Constants
@@ -135,7 +135,7 @@ inline constexpr PduProfile PduAdapterReply(NetHeadForm form) {
 // datagram is refused instead of corrupting the buffer.
 class CVxPduWriter {
  public:
-  CVxPduWriter(BYTE* buffer, size_t capacity) : m_Out(buffer, capacity) {}
+  CVxPduWriter(BYTE* buffer, size_t capacity) : m_Out(CArchive::store, buffer, capacity) {}
 
   // Writes the head; Mac (MAC form) is six zero bytes. The password is taken up to
   // its first NUL and cut to the profile's character count.
@@ -155,10 +155,10 @@ class CVxPduWriter {
   size_t Finish();
 
   size_t ItemCount() const { return m_nItems; }
-  bool Good() const { return m_Out.Good() && m_bOk; }
+  bool Good() const { return !m_Out.IsFailed() && m_bOk; }
 
  private:
-  CVxByteWriter m_Out;
+  CArchive m_Out;
   PduProfile m_Profile{};
   bool m_bOk = false;  // a head was written and nothing has been refused since
   size_t m_nItemStart = 0;
