@@ -224,3 +224,40 @@ bool ReadClientSettings(const BYTE* data, size_t len, ClientSettings& values) {
     values[k] = int32_t(ReadLE32(data + NET_HEAD_MAC_SIZE + 4 + 8 * k));
   return true;
 }
+
+namespace {
+// Which item each field of tagCLIENTCFG carries.
+struct ClientByteField {
+  BYTE tagCLIENTCFG::*field;
+  NetClientItem item;
+};
+struct ClientUintField {
+  UINT tagCLIENTCFG::*field;
+  NetClientItem item;
+};
+constexpr ClientByteField kClientByteFields[] = {
+    {&tagCLIENTCFG::bIsAcFailed, CLIENT_ITEM_IS_AC_FAILED}, {&tagCLIENTCFG::bIsBatLow, CLIENT_ITEM_IS_BATLOW},
+    {&tagCLIENTCFG::bIsUpsTurnoff, CLIENT_ITEM_IS_UPSOFF},  {&tagCLIENTCFG::byActType, CLIENT_ITEM_ACT_TYPE},
+    {&tagCLIENTCFG::bAutoSave, CLIENT_ITEM_AUTOSAVE},
+};
+constexpr ClientUintField kClientUintFields[] = {
+    {&tagCLIENTCFG::nACDelayTime, CLIENT_ITEM_AC_DELAY},
+    {&tagCLIENTCFG::nBatDelayTime, CLIENT_ITEM_BATLOW_DELAY},
+    {&tagCLIENTCFG::nUpsOffDelayTime, CLIENT_ITEM_UPSOFF_DELAY},
+};
+}  // namespace
+
+ClientSettings ToClientSettings(const tagCLIENTCFG& cfg) {
+  ClientSettings values{};
+  for (const ClientByteField& f : kClientByteFields) values[f.item - 1] = int32_t(cfg.*f.field);
+  for (const ClientUintField& f : kClientUintFields) values[f.item - 1] = int32_t(cfg.*f.field);
+  return values;
+}
+
+tagCLIENTCFG FromClientSettings(const ClientSettings& values, std::string ip) {
+  tagCLIENTCFG cfg;
+  cfg.strIP = std::move(ip);
+  for (const ClientByteField& f : kClientByteFields) cfg.*f.field = BYTE(values[f.item - 1]);
+  for (const ClientUintField& f : kClientUintFields) cfg.*f.field = UINT(values[f.item - 1]);
+  return cfg;
+}
