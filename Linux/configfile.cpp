@@ -12,28 +12,26 @@
 #include <cstring>
 #include <tuple>
 
-#include "VxByteStream.h"
+#include "VxPlatform/Archive.h"
 #include "VxPlatform/Process.h"
 
 extern char** environ;
 
 void PackCfgData(const CfgData& c, BYTE (&out)[CFG_FILE_SIZE]) {
-  CVxByteWriter w(out, sizeof out);
-  for (int v : {c.nIdentifyHead, c.nTimeAcFailDelay, c.nBatteryLowDelay, c.nUPSFailedDelay, c.nWarningInterval})
-    w.Put32(DWORD(v));
-  w.PutBytes(c.cUpsIPAddress, sizeof c.cUpsIPAddress);
-  w.PutBytes(c.cAmbrelPWD, sizeof c.cAmbrelPWD);
-  for (int v : {c.nTurnOffUPS, c.nTurnOffUPSTime, c.nComPort}) w.Put32(DWORD(v));
+  CArchive w(CArchive::store, out, sizeof out);
+  for (int v : {c.nIdentifyHead, c.nTimeAcFailDelay, c.nBatteryLowDelay, c.nUPSFailedDelay, c.nWarningInterval}) w << v;
+  w.Write(c.cUpsIPAddress, sizeof c.cUpsIPAddress);
+  w.Write(c.cAmbrelPWD, sizeof c.cAmbrelPWD);
+  for (int v : {c.nTurnOffUPS, c.nTurnOffUPSTime, c.nComPort}) w << v;
 }
 
 void UnpackCfgData(const BYTE (&in)[CFG_FILE_SIZE], CfgData& c) {
-  CVxByteReader r(in, sizeof in);
-  DWORD d = 0;
+  CArchive r(in, sizeof in);
   for (int* v : {&c.nIdentifyHead, &c.nTimeAcFailDelay, &c.nBatteryLowDelay, &c.nUPSFailedDelay, &c.nWarningInterval})
-    r.Get32(d), *v = int(d);
-  r.GetBytes(c.cUpsIPAddress, sizeof c.cUpsIPAddress);
-  r.GetBytes(c.cAmbrelPWD, sizeof c.cAmbrelPWD);
-  for (int* v : {&c.nTurnOffUPS, &c.nTurnOffUPSTime, &c.nComPort}) r.Get32(d), *v = int(d);
+    r >> *v;
+  r.Read(c.cUpsIPAddress, sizeof c.cUpsIPAddress);
+  r.Read(c.cAmbrelPWD, sizeof c.cAmbrelPWD);
+  for (int* v : {&c.nTurnOffUPS, &c.nTurnOffUPSTime, &c.nComPort}) r >> *v;
 }
 
 void SetDefaultValue(CfgData* p) {

@@ -10,51 +10,44 @@
 #include <cstring>
 #include <string_view>
 
-#include "VxByteStream.h"
+#include "VxPlatform/Archive.h"
 
 namespace {
 
 enum { COPY_OUT, COPY_IN, COPY_STATE, COPY_STATE_CLEAR_SET };
 
-void PutText(CVxByteWriter& w, const char* text, size_t n) { w.PutBytes(text, n); }
-
 }  // namespace
 
 void PackUpsData(const struMesg& r, BYTE (&out)[UPS_DATA_SIZE]) {
-  CVxByteWriter w(out, sizeof out);
-  w.Put32(DWORD(r.nMesgLen));
-  PutText(w, r.cMesgTxt, sizeof r.cMesgTxt);
-  w.Put32(DWORD(r.nSet));
-  for (float f : {r.fAcInValue, r.fAcOutValue, r.fAcFreValue, r.fDcValue, r.fUpsTemp, r.fLoad}) w.PutFloat(f);
-  w.Put32(DWORD(r.nWarnStatus));
-  for (float f : {r.fRate_AcIn, r.fRate_DcValue, r.fRate_AcFre, r.fRate_Load}) w.PutFloat(f);
-  PutText(w, r.cCompanyName, sizeof r.cCompanyName);
-  PutText(w, r.cUpsModel, sizeof r.cUpsModel);
-  PutText(w, r.cVersion, sizeof r.cVersion);
+  CArchive w(CArchive::store, out, sizeof out);
+  w << r.nMesgLen;
+  w.Write(r.cMesgTxt, sizeof r.cMesgTxt);
+  w << r.nSet;
+  for (float f : {r.fAcInValue, r.fAcOutValue, r.fAcFreValue, r.fDcValue, r.fUpsTemp, r.fLoad}) w << f;
+  w << r.nWarnStatus;
+  for (float f : {r.fRate_AcIn, r.fRate_DcValue, r.fRate_AcFre, r.fRate_Load}) w << f;
+  w.Write(r.cCompanyName, sizeof r.cCompanyName);
+  w.Write(r.cUpsModel, sizeof r.cUpsModel);
+  w.Write(r.cVersion, sizeof r.cVersion);
   for (short s : {r.sBuzzerState, r.sShutdownState, r.sTestState, r.sUpsTypeState, r.sFaultState, r.sByPassState,
                   r.sBatLowState, r.sAcFailState, r.sDisConnState})
-    w.Put16(WORD(s));
+    w << s;
 }
 
 void UnpackUpsData(const BYTE (&in)[UPS_DATA_SIZE], struMesg& r) {
-  CVxByteReader rd(in, sizeof in);
-  DWORD d = 0;
-  WORD s = 0;
-  auto i32 = [&](int& v) { rd.Get32(d), v = int(d); };
-  auto f32 = [&](float& v) { rd.Get32(d), v = std::bit_cast<float>(d); };
-  auto i16 = [&](short& v) { rd.Get16(s), v = short(s); };
-  i32(r.nMesgLen);
-  rd.GetBytes(r.cMesgTxt, sizeof r.cMesgTxt);
-  i32(r.nSet);
-  for (float* f : {&r.fAcInValue, &r.fAcOutValue, &r.fAcFreValue, &r.fDcValue, &r.fUpsTemp, &r.fLoad}) f32(*f);
-  i32(r.nWarnStatus);
-  for (float* f : {&r.fRate_AcIn, &r.fRate_DcValue, &r.fRate_AcFre, &r.fRate_Load}) f32(*f);
-  rd.GetBytes(r.cCompanyName, sizeof r.cCompanyName);
-  rd.GetBytes(r.cUpsModel, sizeof r.cUpsModel);
-  rd.GetBytes(r.cVersion, sizeof r.cVersion);
+  CArchive rd(in, sizeof in);
+  rd >> r.nMesgLen;
+  rd.Read(r.cMesgTxt, sizeof r.cMesgTxt);
+  rd >> r.nSet;
+  for (float* f : {&r.fAcInValue, &r.fAcOutValue, &r.fAcFreValue, &r.fDcValue, &r.fUpsTemp, &r.fLoad}) rd >> *f;
+  rd >> r.nWarnStatus;
+  for (float* f : {&r.fRate_AcIn, &r.fRate_DcValue, &r.fRate_AcFre, &r.fRate_Load}) rd >> *f;
+  rd.Read(r.cCompanyName, sizeof r.cCompanyName);
+  rd.Read(r.cUpsModel, sizeof r.cUpsModel);
+  rd.Read(r.cVersion, sizeof r.cVersion);
   for (short* v : {&r.sBuzzerState, &r.sShutdownState, &r.sTestState, &r.sUpsTypeState, &r.sFaultState,
                    &r.sByPassState, &r.sBatLowState, &r.sAcFailState, &r.sDisConnState})
-    i16(*v);
+    rd >> *v;
 }
 
 key_t TendrelShmKey() {

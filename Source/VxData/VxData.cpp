@@ -446,10 +446,30 @@ int CVxkData::operator==(const CVxkData& other) const {
 
 void CVxkData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << m_nID << m_byType << m_wLength;
-    if (size_t n = ArchiveValueSize(m_byType)) {
-      ar.Write(m_hData.raw, n);
-    } else if (m_byType == RD_string || m_byType == RD_Buffer) {
+    // Head and inline value in one write: every message goes through here.
+    BYTE item[kMinArchiveItem + sizeof m_hData.raw];
+    PutU32(item, m_nID);
+    item[4] = m_byType;
+    PutU16(item + 5, m_wLength);
+    std::memcpy(item + kMinArchiveItem, m_hData.raw, sizeof m_hData.raw);
+    // One fixed-size write per width, so the copy is inlined.
+    switch (ArchiveValueSize(m_byType)) {
+      case 1:
+        ar.Write(item, kMinArchiveItem + 1);
+        return;
+      case 2:
+        ar.Write(item, kMinArchiveItem + 2);
+        return;
+      case 4:
+        ar.Write(item, kMinArchiveItem + 4);
+        return;
+      case 8:
+        ar.Write(item, kMinArchiveItem + 8);
+        return;
+      default:
+        ar.Write(item, kMinArchiveItem);
+    }
+    if (m_byType == RD_string || m_byType == RD_Buffer) {
       if (m_wLength == 0) {
         VXDATA_REPORT("m_wLength > 0");
       } else if (m_byType == RD_string) {

@@ -143,6 +143,7 @@ int CVxSysTray::SetIconList(HICON icon) {
 }
 
 int CVxSysTray::Animate(UINT elapseMs, int seconds) {
+  if (!m_backend) return 0;  // the timer belongs to the icon's window, made by Create
   StopAnimation();
   m_start = m_clock();
   m_nSeconds = seconds;
@@ -153,6 +154,7 @@ int CVxSysTray::Animate(UINT elapseMs, int seconds) {
 }
 
 int CVxSysTray::StopAnimation() {
+  if (!m_backend) return -1;
   if (!m_timer) return 0;
   m_timer.reset();
   return 1;

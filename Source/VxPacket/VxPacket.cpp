@@ -34,19 +34,15 @@ bool CVxPduWriter::BuildHead(const PduProfile& profile, WORD control, WORD comma
   size_t n = std::min({password.find('\0'), password.size(), profile.passwordChars, NET_PASSWORD_SIZE});
   std::copy_n(password.data(), n, pwd);
 
-  m_Out.PutBytes(mark.data(), mark.size());
-  m_Out.Put16(profile.form);
-  m_Out.Put16(0);  // PduDataLen: known once the items are written
-  m_Out.Put16(order);
-  m_Out.Put8(profile.version);
-  m_Out.Put16(control);
-  m_Out.Put16(commandId);
-  m_Out.Put16(srcAddr);
-  m_Out.Put16(0);  // DestAddr
-  m_Out.PutBytes(pwd, sizeof pwd);
-  if (profile.form == NET_HEAD_MAC) m_Out.PutZeros(NET_MAC_SIZE);
-  m_bOk = m_Out.Good();
-  m_nItemStart = m_Out.Pos();
+  m_Out.Write(mark.data(), mark.size());
+  m_Out << WORD(profile.form);
+  m_Out << WORD(0);  // PduDataLen: known once the items are written
+  m_Out << order << profile.version << control << commandId << srcAddr;
+  m_Out << WORD(0);  // DestAddr
+  m_Out.Write(pwd, sizeof pwd);
+  if (profile.form == NET_HEAD_MAC) m_Out.WriteZeros(NET_MAC_SIZE);
+  m_bOk = !m_Out.IsFailed();
+  m_nItemStart = m_Out.GetPosition();
   return m_bOk;
 }
 
@@ -56,16 +52,14 @@ bool CVxPduWriter::AppendItem(WORD paraId, BYTE paraType, const void* data, size
     return false;
   }
   // Room for the whole item first, so a refused item leaves no partial bytes.
-  if (m_Out.Size() - m_Out.Pos() < 4 + len) {
+  if (m_Out.Remaining() < 4 + len) {
     m_bOk = false;
     return false;
   }
-  m_Out.Put16(paraId);
-  m_Out.Put8(paraType);
-  m_Out.Put8(BYTE(len));
-  m_Out.PutBytes(data, len);
+  m_Out << paraId << paraType << BYTE(len);
+  m_Out.Write(data, len);
   ++m_nItems;
-  return m_Out.Good();
+  return !m_Out.IsFailed();
 }
 
 bool CVxPduWriter::AppendLong(WORD paraId, int32_t v) {
@@ -100,8 +94,8 @@ bool CVxPduWriter::AppendString(WORD paraId, std::string_view text) {
 
 size_t CVxPduWriter::Finish() {
   if (!Good()) return 0;
-  const size_t marker = m_Out.Pos();
-  if (!m_Out.Put16(NET_PARA_END)) return 0;
+  const size_t marker = m_Out.GetPosition();
+  if ((m_Out << WORD(NET_PARA_END)).IsFailed()) return 0;
   const size_t itemBytes = marker - m_nItemStart;
 
   long dataLen = 0;
@@ -133,8 +127,8 @@ size_t CVxPduWriter::Finish() {
       sendLen = marker + 2;
       break;
   }
-  if (sendLen < m_Out.Pos() || !m_Out.PutZeros(sendLen - m_Out.Pos())) return 0;
-  if (!m_Out.Patch16(NET_OFS_DATALEN, WORD(dataLen))) return 0;
+  if (sendLen < m_Out.GetPosition() || !m_Out.WriteZeros(sendLen - m_Out.GetPosition())) return 0;
+  if (!m_Out.PatchAt(NET_OFS_DATALEN, WORD(dataLen))) return 0;
   return sendLen;
 }
 
@@ -172,25 +166,19 @@ bool CVxPduItemWalk::Next(NET_PDU_DATA& item) {
 }
 
 CVxPduReader::CVxPduReader(const BYTE* data, size_t len) : m_pData(data), m_nLen(data ? len : 0) {
-  CVxByteReader in(m_pData, m_nLen);
-  if (!in.GetBytes(m_Head.PduHead.data(), 4)) return;
+  CArchive in(m_pData, m_nLen);
+  if (!in.Read(m_Head.PduHead.data(), 4)) return;
   NET_COMM_PDU_HEADEX& ex = m_Head.PduHeadEx;
-  in.Get16(m_Head.PduHeadLen);
-  in.Get16(m_Head.PduDataLen);
-  in.Get16(m_Head.Order);
-  in.Get8(m_Head.Version);
-  in.Get16(m_Head.Control);
-  in.Get16(m_Head.CommandId);
-  in.Get16(ex.SrcAddr);
-  in.Get16(ex.DestAddr);
-  in.GetBytes(ex.Password, sizeof ex.Password);
-  if (!in.Good() || m_Head.PduHeadLen < NET_HEAD_SHORT) {
+  in >> m_Head.PduHeadLen >> m_Head.PduDataLen >> m_Head.Order >> m_Head.Version >> m_Head.Control >>
+      m_Head.CommandId >> ex.SrcAddr >> ex.DestAddr;
+  in.Read(ex.Password, sizeof ex.Password);
+  if (in.IsFailed() || m_Head.PduHeadLen < NET_HEAD_SHORT) {
     PduMark mark = m_Head.PduHead;
     m_Head = NET_COMM_PDU_HEAD();
     m_Head.PduHead = mark;
     return;
   }
-  if (m_Head.PduHeadLen >= NET_HEAD_MAC && in.Remaining() >= NET_MAC_SIZE) in.GetBytes(ex.Mac, sizeof ex.Mac);
+  if (m_Head.PduHeadLen >= NET_HEAD_MAC && in.Remaining() >= NET_MAC_SIZE) in.Read(ex.Mac, sizeof ex.Mac);
   m_bValid = true;
 }
 
@@ -235,4 +223,41 @@ bool ReadClientSettings(const BYTE* data, size_t len, ClientSettings& values) {
   for (size_t k = 0; k < CLIENT_ITEM_COUNT; ++k)
     values[k] = int32_t(ReadLE32(data + NET_HEAD_MAC_SIZE + 4 + 8 * k));
   return true;
+}
+
+namespace {
+// Which item each field of tagCLIENTCFG carries.
+struct ClientByteField {
+  BYTE tagCLIENTCFG::*field;
+  NetClientItem item;
+};
+struct ClientUintField {
+  UINT tagCLIENTCFG::*field;
+  NetClientItem item;
+};
+constexpr ClientByteField kClientByteFields[] = {
+    {&tagCLIENTCFG::bIsAcFailed, CLIENT_ITEM_IS_AC_FAILED}, {&tagCLIENTCFG::bIsBatLow, CLIENT_ITEM_IS_BATLOW},
+    {&tagCLIENTCFG::bIsUpsTurnoff, CLIENT_ITEM_IS_UPSOFF},  {&tagCLIENTCFG::byActType, CLIENT_ITEM_ACT_TYPE},
+    {&tagCLIENTCFG::bAutoSave, CLIENT_ITEM_AUTOSAVE},
+};
+constexpr ClientUintField kClientUintFields[] = {
+    {&tagCLIENTCFG::nACDelayTime, CLIENT_ITEM_AC_DELAY},
+    {&tagCLIENTCFG::nBatDelayTime, CLIENT_ITEM_BATLOW_DELAY},
+    {&tagCLIENTCFG::nUpsOffDelayTime, CLIENT_ITEM_UPSOFF_DELAY},
+};
+}  // namespace
+
+ClientSettings ToClientSettings(const tagCLIENTCFG& cfg) {
+  ClientSettings values{};
+  for (const ClientByteField& f : kClientByteFields) values[f.item - 1] = int32_t(cfg.*f.field);
+  for (const ClientUintField& f : kClientUintFields) values[f.item - 1] = int32_t(cfg.*f.field);
+  return values;
+}
+
+tagCLIENTCFG FromClientSettings(const ClientSettings& values, std::string ip) {
+  tagCLIENTCFG cfg;
+  cfg.strIP = std::move(ip);
+  for (const ClientByteField& f : kClientByteFields) cfg.*f.field = BYTE(values[f.item - 1]);
+  for (const ClientUintField& f : kClientUintFields) cfg.*f.field = UINT(values[f.item - 1]);
+  return cfg;
 }

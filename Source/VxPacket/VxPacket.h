@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "VxByteStream.h"
+#include "VxPlatform/Archive.h"
 
 // ---------------------------------------------------------------------------------
 // Constants
@@ -135,7 +135,7 @@ inline constexpr PduProfile PduAdapterReply(NetHeadForm form) {
 // datagram is refused instead of corrupting the buffer.
 class CVxPduWriter {
  public:
-  CVxPduWriter(BYTE* buffer, size_t capacity) : m_Out(buffer, capacity) {}
+  CVxPduWriter(BYTE* buffer, size_t capacity) : m_Out(CArchive::store, buffer, capacity) {}
 
   // Writes the head; Mac (MAC form) is six zero bytes. The password is taken up to
   // its first NUL and cut to the profile's character count.
@@ -155,10 +155,10 @@ class CVxPduWriter {
   size_t Finish();
 
   size_t ItemCount() const { return m_nItems; }
-  bool Good() const { return m_Out.Good() && m_bOk; }
+  bool Good() const { return !m_Out.IsFailed() && m_bOk; }
 
  private:
-  CVxByteWriter m_Out;
+  CArchive m_Out;
   PduProfile m_Profile{};
   bool m_bOk = false;  // a head was written and nothing has been refused since
   size_t m_nItemStart = 0;
@@ -301,6 +301,24 @@ inline constexpr size_t CLIENT_ITEM_COUNT = 8;
 using ClientSettings = std::array<int32_t, CLIENT_ITEM_COUNT>;  // index = ParaId - 1
 // A report or configure datagram is at least this long: the head and eight items.
 inline constexpr size_t CLIENT_SETTINGS_MIN_LEN = NET_HEAD_MAC_SIZE + 8 * CLIENT_ITEM_COUNT;
+
+// One client computer as the monitor side knows it. The field order is not the item
+// order; ToClientSettings and FromClientSettings are the one mapping between them.
+struct tagCLIENTCFG {
+  std::string strIP;        // dotted IPv4 address of the client
+  BYTE bIsAcFailed = 0;     // item 1: shut down on mains failure
+  BYTE bIsBatLow = 0;       // item 5: shut down on low battery
+  BYTE bIsUpsTurnoff = 0;   // item 7: shut down when the UPS turns off
+  BYTE byActType = 0;       // item 4: 0 power off, 1 sleep
+  UINT nACDelayTime = 0;    // item 2, seconds
+  UINT nBatDelayTime = 0;   // item 3, seconds
+  UINT nUpsOffDelayTime = 0;  // item 8, seconds
+  BYTE bAutoSave = 0;       // item 6: save open documents first
+};
+// The eight items of a configure datagram; the BYTE fields travel as 32-bit values.
+ClientSettings ToClientSettings(const tagCLIENTCFG& cfg);
+// The record of a client at `ip`; the BYTE fields take the low byte of their items.
+tagCLIENTCFG FromClientSettings(const ClientSettings& values, std::string ip = {});
 
 // A report or configure datagram; the bytes to send, 0 when it does not fit.
 size_t BuildClientSettingsPdu(BYTE* buffer, size_t capacity, WORD commandId, const ClientSettings& values,

@@ -296,29 +296,32 @@ std::vector<std::string> Sections(const std::string& file) {
 }  // namespace vxp::ini
 
 namespace {
-// Copies a list as NUL-separated names ended by a second NUL; a cut list keeps the
-// double NUL and returns size - 2, like the Windows call.
+// Copies a list as NUL-separated names ended by a second NUL, like the Windows call: a
+// name is copied whole only while a byte is left over after the list's final NUL; the
+// name that does not fit (an exactly fitting one included) is cut to the space left,
+// the list ends in a double NUL inside the buffer and the result is size - 2.
 DWORD CopyList(const std::vector<std::string>& names, char* out, DWORD size) {
   if (size == 0) return 0;
   if (size == 1) {
     out[0] = 0;
     return 0;
   }
-  DWORD pos = 0;
+  size_t pos = 0;  // at most size - 2 before each name
   for (const std::string& n : names) {
-    if (pos + n.size() + 1 > size - 1) {
-      std::string_view cut = vxp::Utf8Prefix(n, size - 2 - pos);
+    const size_t room = size - 1 - pos;  // at least 1: the final NUL's byte
+    if (n.size() + 1 >= room) {
+      std::string_view cut = vxp::Utf8Prefix(n, room - 1);
       memcpy(out + pos, cut.data(), cut.size());
-      pos += static_cast<DWORD>(cut.size());
+      pos += cut.size();
       out[pos] = 0;
       out[pos + 1] = 0;
       return size - 2;
     }
     memcpy(out + pos, n.c_str(), n.size() + 1);
-    pos += static_cast<DWORD>(n.size() + 1);
+    pos += n.size() + 1;
   }
   out[pos] = 0;
-  return pos;
+  return static_cast<DWORD>(pos);
 }
 }  // namespace
 

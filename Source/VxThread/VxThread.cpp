@@ -208,12 +208,13 @@ int CVxThread::ShutdownThread() {
     VX_WATCH_ERROR(kModule, "FALSE");
     return 0;
   }
-  if (!p.m_bHandle) return 0;
-  if (p.m_bEnded) {
-    std::thread t = std::move(p.m_thread);
+  // No worker to stop: never created, ended by itself, or stopped before.
+  if (!p.m_bHandle || p.m_bEnded) {
+    std::thread t;
+    if (p.m_bHandle) t = std::move(p.m_thread);
     p.m_bHandle = false;
     l.unlock();
-    t.join();
+    if (t.joinable()) t.join();
     InitWatch(kModule, WATCH_ERROR);
     Watch("The Thread already exit.. %x..\n", p.m_nThreadID.load());
     return 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -66,13 +68,27 @@ TEST_F(SysTrayTest, TooltipOf63IsTakenAnd64IsNot) {
 }
 
 TEST_F(SysTrayTest, CallsBeforeTheIconWasAcceptedFail) {
-  CVxSysTray tray;
-  EXPECT_EQ(tray.SetIcon(&icon_), 0);
-  EXPECT_EQ(tray.SetToolTip("x"), 0);
-  EXPECT_EQ(tray.SetMenu(5), 0);
-  state_.available = false;  // no notification area: refused cleanly
-  EXPECT_EQ(tray.Create("tip", &icon_, 130), 0);
-  EXPECT_EQ(tray.SetIcon(&icon_), 0);
+  struct Case {
+    const char* call;
+    std::function<int(CVxSysTray&)> run;
+    int beforeCreate;   // no hidden window yet
+    int afterRefusal;   // Create made the window, the shell refused the icon
+  };
+  const Case cases[] = {
+      {"SetIcon", [this](CVxSysTray& t) { return t.SetIcon(&icon_); }, 0, 0},
+      {"SetToolTip", [](CVxSysTray& t) { return t.SetToolTip("x"); }, 0, 0},
+      {"SetMenu", [](CVxSysTray& t) { return t.SetMenu(5); }, 0, 0},
+      {"Animate", [](CVxSysTray& t) { return t.Animate(500, 0); }, 0, 1},
+      {"StopAnimation", [](CVxSysTray& t) { return t.StopAnimation(); }, -1, 0},
+  };
+  for (const Case& c : cases) {
+    CVxSysTray tray;
+    EXPECT_EQ(c.run(tray), c.beforeCreate) << c.call << " before Create";
+    state_.available = false;  // no notification area: refused cleanly
+    EXPECT_EQ(tray.Create("tip", &icon_, 130), 0);
+    EXPECT_EQ(c.run(tray), c.afterRefusal) << c.call << " after a refused Create";
+    state_.available = true;
+  }
 }
 
 TEST_F(SysTrayTest, HideThenShowKeepsTheTooltip) {
@@ -106,6 +122,9 @@ TEST_F(SysTrayTest, AnimationCyclesAndStopsAfterItsDuration) {
   EXPECT_FALSE(tray.IsAnimating());
   EXPECT_EQ(state_.icon, b.cacheKey());  // the icon stays as it was
   EXPECT_EQ(tray.StopAnimation(), 0);
+  ASSERT_EQ(tray.Animate(500, 0), 1);
+  EXPECT_EQ(tray.StopAnimation(), 1);  // a running timer was killed
+  EXPECT_FALSE(tray.IsAnimating());
 }
 
 TEST_F(SysTrayTest, MenuOnlyWhileTheOwnerIsEnabledAndDoubleClickRunsTheFirstCommand) {

@@ -376,6 +376,42 @@ TEST(PduClient, SettingsAreReadByPosition) {
   EXPECT_FALSE(ReadClientSettings(buf, n, got));
 }
 
+bool SameRecord(const tagCLIENTCFG& a, const tagCLIENTCFG& b) {
+  return a.strIP == b.strIP && a.bIsAcFailed == b.bIsAcFailed && a.bIsBatLow == b.bIsBatLow &&
+         a.bIsUpsTurnoff == b.bIsUpsTurnoff && a.byActType == b.byActType && a.nACDelayTime == b.nACDelayTime &&
+         a.nBatDelayTime == b.nBatDelayTime && a.nUpsOffDelayTime == b.nUpsOffDelayTime && a.bAutoSave == b.bAutoSave;
+}
+
+// Item k carries k, so a field mapped to the wrong item shows at once.
+TEST(PduClient, RecordFieldsMapToTheirItems) {
+  struct Case {
+    const char* name;
+    ClientSettings items;
+    tagCLIENTCFG record;
+    ClientSettings back;  // the items the record gives again
+  };
+  const Case cases[] = {
+      {"items 1 to 8", {1, 2, 3, 4, 5, 6, 7, 8}, {"10.0.0.9", 1, 5, 7, 4, 2, 3, 8, 6}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"flags and type above 255 keep their low byte",
+       {0x101, 70000, -1, 0x1FF, 0x100, 0x206, 0x307, -2},
+       {"10.0.0.9", 0x01, 0x00, 0x07, 0xFF, 70000, 0xFFFFFFFF, 0xFFFFFFFE, 0x06},
+       {1, 70000, -1, 255, 0, 6, 7, -2}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SameRecord(FromClientSettings(c.items, "10.0.0.9"), c.record)) << c.name;
+    EXPECT_EQ(ToClientSettings(c.record), c.back) << c.name;
+  }
+
+  // On the wire: item k of a configure datagram is the word at 45 + 8 (k - 1).
+  const tagCLIENTCFG& record = cases[0].record;
+  BYTE buf[200];
+  ASSERT_EQ(BuildClientSettingsPdu(buf, sizeof buf, NET_CMD_CONTROL, ToClientSettings(record)), 109u);
+  for (DWORD k = 1; k <= 8; ++k) EXPECT_EQ(ReadLE32(buf + 45 + 8 * (k - 1)), k) << "item " << k;
+  ClientSettings read{};
+  ASSERT_TRUE(ReadClientSettings(buf, 109, read));
+  EXPECT_TRUE(SameRecord(FromClientSettings(read, record.strIP), record));
+}
+
 // Random and cut datagrams: the reader never reaches outside what it was given (the
 // sanitizers watch the reads) and every item it yields lies inside the datagram.
 TEST(PduReader, RandomDatagrams) {

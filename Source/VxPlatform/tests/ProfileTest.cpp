@@ -96,6 +96,44 @@ TEST_F(ProfileRead, KeyAndSectionLists) {
   EXPECT_EQ(vxp::ini::Keys(file(), "database").size(), 8u);
 }
 
+// Lists cut at the buffer's end: the names A, b and Third (10 bytes with their NULs)
+// as sections and as keys, in buffers around "A\0b\0" filling size - 1 and around the
+// whole list filling the buffer exactly. A guard after the buffer catches an overrun.
+TEST_F(ProfileRead, ListCutAtBufferEnd) {
+  folder_.WriteFile("l.ini", "[A]\nk=1\n[b]\n[Third]\n[Keys]\nA=1\nb=2\nThird=3\n");
+  struct Case {
+    DWORD size;
+    std::string want;  // all `size` bytes
+    DWORD ret;
+  };
+  const Case cases[] = {
+      {2, std::string("\0\0", 2), 0},
+      {3, std::string("A\0\0", 3), 1},  // "A" fills exactly: counts as cut
+      {4, std::string("A\0\0\0", 4), 2},
+      {5, std::string("A\0b\0\0", 5), 3},  // "A\0b\0" fills size - 1, a name follows
+      {6, std::string("A\0b\0\0\0", 6), 4},
+      {10, std::string("A\0b\0Thir\0\0", 10), 8},  // one byte short of the whole list
+      {11, std::string("A\0b\0Third\0\0", 11), 9},  // fits exactly: still counts as cut
+      {12, std::string("A\0b\0Third\0\0\0", 12), 10},  // one to spare: the whole list
+  };
+  const char* sections[] = {nullptr, "keys"};
+  for (const char* section : sections) {
+    for (const Case& c : cases) {
+      constexpr size_t kGuard = 64;
+      std::vector<char> buf(c.size + kGuard, '\x5A');
+      DWORD n = GetPrivateProfileString(section, nullptr, "", buf.data(), c.size, folder_.File("l.ini").c_str());
+      const char* what = section ? "keys" : "sections";
+      EXPECT_EQ(n, c.ret) << what << " size " << c.size;
+      std::string got(buf.data(), c.size);
+      // Compare up to the double NUL; bytes after it are not part of the result.
+      size_t end = c.want.find(std::string("\0\0", 2)) + 2;
+      EXPECT_EQ(got.substr(0, end), c.want.substr(0, end)) << what << " size " << c.size;
+      EXPECT_EQ(std::string(buf.data() + c.size, kGuard), std::string(kGuard, '\x5A'))
+          << what << " size " << c.size << ": written past the buffer";
+    }
+  }
+}
+
 TEST_F(ProfileRead, WriteKeepsOtherLinesAndLineEnds) {
   ASSERT_TRUE(WritePrivateProfileString("database", "db_name", "new", file().c_str()));
   std::string text = folder_.ReadFile("a.ini");

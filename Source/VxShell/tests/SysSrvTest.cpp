@@ -58,7 +58,8 @@ class SysSrvTest : public wtest::ProgramFolderTest {
 };
 
 TEST_F(SysSrvTest, VerbsBySubstringInTheirOrder) {
-  const std::string unit = "WattloreService.service";
+  // The service program's own name and the unit the README tells operators about.
+  const std::string unit = "WattloreSE.service";
   struct Case {
     const char* verb;
     int result;
@@ -78,7 +79,7 @@ TEST_F(SysSrvTest, VerbsBySubstringInTheirOrder) {
   };
   for (const Case& c : cases) {
     calls_.clear();
-    CVxSysSrv srv("WattloreService");
+    CVxSysSrv srv("WattloreSE");
     EXPECT_EQ(Run(srv, c.verb, c.result), c.out) << c.verb;
     EXPECT_EQ(calls_, c.calls) << c.verb;
   }

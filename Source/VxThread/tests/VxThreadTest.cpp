@@ -273,6 +273,48 @@ TEST(CVxThreadTest, WithoutAWorker) {
   EXPECT_EQ(t.ShutdownThread(), 0);
 }
 
+// A worker that ends by itself on its first pass.
+class OnePass : public Recorder {
+ protected:
+  int Run() override { return 0; }
+};
+
+// Every stop that finds no worker returns 0 and writes the same error line.
+TEST(CVxThreadTest, StopWithNoWorkerSaysItAlreadyExited) {
+  struct Case {
+    const char* what;
+    void (*prepare)(Sleeper&, OnePass&);
+    bool useOnePass;
+  };
+  const Case cases[] = {
+      {"never created", [](Sleeper&, OnePass&) {}, false},
+      {"stopped before",
+       [](Sleeper& s, OnePass&) {
+         ASSERT_EQ(s.CreateThread(0), 1);
+         ASSERT_EQ(s.ShutdownThread(), 1);
+       },
+       false},
+      {"ended by itself",
+       [](Sleeper&, OnePass& o) {
+         ASSERT_EQ(o.CreateThread(0), 1);
+         ASSERT_TRUE(wtest::WaitFor([&] { return o.exits == 1; }));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Sleeper s;
+    OnePass o;
+    c.prepare(s, o);
+    CVxThread& t = c.useOnePass ? static_cast<CVxThread&>(o) : s;
+    for (int round = 0; round < 2; ++round) {
+      wtest::WatchCapture watch;
+      EXPECT_EQ(t.ShutdownThread(), 0) << c.what << ", stop " << round;
+      EXPECT_TRUE(watch.Contains("The Thread already exit.. " + Hex(t.GetThreadID(), "%x") + "..\n"))
+          << c.what << ", stop " << round;
+    }
+  }
+}
+
 class Ticker : public Recorder {
  public:
   std::atomic<int> slept{-1};

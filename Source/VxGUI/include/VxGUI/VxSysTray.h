@@ -66,6 +66,8 @@ class CVxSysTray {
   int SetToolTip(const char* tip);
   int SetMenu(UINT id);
   int SetIconList(HICON icon);
+  // Both need the window that Create makes: without it Animate returns 0 and
+  // StopAnimation -1; else StopAnimation is 1 when it stopped a running animation.
   int Animate(UINT elapseMs, int seconds);
   int StopAnimation();
 
