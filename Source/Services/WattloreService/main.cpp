@@ -46,8 +46,8 @@ sigset_t StopSignals() {
 }
 
 // Run from a terminal: SIGINT and SIGTERM stop the host as the stop control does, and
-// so does every repeat, which the host only notes. They are blocked before the host
-// starts its threads, so only this one takes them.
+// so does every repeat, which the host only notes. They are blocked in every other
+// thread, so only this one takes them.
 class CStopOnSignals {
  public:
   explicit CStopOnSignals(CServiceMainDlg& host) {
@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (args.size() >= 2 && args[1] == "-control") return SendControl(args.size() >= 3 ? args[2] : "");
 
+  // Every thread started from here on must leave SIGINT and SIGTERM to the one that
+  // takes them; only the main thread lets them act while a verb runs.
+  sigset_t stops = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   WriteTrace(0, "CWattloreServiceApp::InitInstance()!\r\n");
   // Declared first so it goes last: the mark outlives every other object.
   std::unique_ptr<vxp::NamedObject> mark;
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   // taken: stop and remove are meant for the instance that runs.
   CVxSysSrv service("WattloreSE");
   service.SetStopCallback([&host] { host.RequestStop(); });
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);  // "-service" blocks them again itself
   if (!service.InitInstance(args)) return service.ExitCode();
   bool serviceMode = args.size() >= 2 && args[1].find("service") != std::string::npos;
 
