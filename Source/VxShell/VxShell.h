@@ -94,7 +94,6 @@ class CVxSysSrv {
   std::string UnitText() const;
   std::string UnitPath() const;
   std::string PidFilePath() const;
-  const std::string& Program() const { return m_szProgram; }
 
   // A systemd unit of any program.
   struct Unit {

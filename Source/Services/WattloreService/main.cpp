@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);  // "-service" blocks them again itself
   if (!service.InitInstance(args)) return service.ExitCode();
   bool serviceMode = args.size() >= 2 && args[1].find("service") != std::string::npos;
+  std::unique_ptr<CStopOnSignals> signals;
+  if (!serviceMode) signals = std::make_unique<CStopOnSignals>(host);
 
   mark = vxp::NamedObject::Create("Global\\WattloreServiceSE", 128);
   if (!mark) {
@@ -106,9 +108,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!mark->IsNew()) return 0;  // another instance runs
-
-  std::unique_ptr<CStopOnSignals> signals;
-  if (!serviceMode) signals = std::make_unique<CStopOnSignals>(host);
 
   std::string language =
       vxp::ini::ReadString(vxp::ProgramFolder() + "local.ini", "Language", "LocalLang", "Englist");
