@@ -10,10 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "VxAPI.h"
 #include "VxPlatform/ProgramFolder.h"
@@ -43,6 +46,17 @@ void Print(const char* text) {
   std::fflush(stdout);
 }
 
+// Why a verb failed, for the operator who typed it.
+void Reason(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
 // Unit names allow only these characters; anything else is refused, not escaped.
 bool ValidUnitName(const std::string& name) {
   if (name.empty()) return false;
@@ -50,6 +64,34 @@ bool ValidUnitName(const std::string& name) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':' || c == '@'))
       return false;
   return true;
+}
+
+std::string UnitFile(const std::string& name) { return CurrentEnv().unitFolder + "/" + name + ".service"; }
+
+// The unit's state as systemctl names it; nothing when systemctl cannot be run.
+std::optional<std::string> ActiveState(const std::string& name) {
+  vxp::RunResult r = CurrentEnv().run({"systemctl", "is-active", name + ".service"});
+  if (r.exitCode == -1) return std::nullopt;
+  return Trimmed(r.output);
+}
+
+bool Running(const std::string& state) {
+  return state == "active" || state == "activating" || state == "deactivating" || state == "reloading";
+}
+
+// Polls `stopping` at the poll interval, printing a dot for each pending poll.
+bool WaitWhileStopping(const std::function<bool()>& stopping, bool dots) {
+  CVxSysSrv::Environment env = CurrentEnv();
+  for (int i = 0; i < env.maxStopPolls; ++i) {
+    if (!stopping()) return true;
+    if (dots) Print(".");
+    std::this_thread::sleep_for(env.pollInterval);
+  }
+  return !stopping();
+}
+
+bool WaitUnitStopped(const std::string& name, bool dots) {
+  return WaitWhileStopping([&] { return Running(ActiveState(name).value_or("")); }, dots);
 }
 
 std::vector<std::string> ReadCmdline() {
@@ -67,6 +109,8 @@ bool CVxSysSrv::m_bInstance = false;
 CVxSysSrv::Environment CVxSysSrv::DefaultEnvironment() {
   Environment env;
   env.systemdRunning = [] {
+    const char* off = getenv("WATTLORE_NO_SYSTEMD");
+    if (off && *off && std::strcmp(off, "0") != 0) return false;
     struct stat st {};
     return lstat("/run/systemd/system", &st) == 0 && S_ISDIR(st.st_mode);
   };
@@ -88,8 +132,9 @@ CVxSysSrv* CVxSysSrv::Current() {
   return gCurrent;
 }
 
-CVxSysSrv::CVxSysSrv(const char* serviceName)
-    : m_szServiceName(std::string(serviceName ? serviceName : "").substr(0, kMaxServiceName)) {
+CVxSysSrv::CVxSysSrv(const char* serviceName, const char* program)
+    : m_szServiceName(std::string(serviceName ? serviceName : "").substr(0, kMaxServiceName)),
+      m_szProgram(program && *program ? vxp::NormalizePath(program) : vxp::ExecutablePath()) {
   std::lock_guard<std::mutex> g(gCurrentLock);
   gCurrent = this;
   m_bInstance = true;
@@ -106,6 +151,11 @@ CVxSysSrv::~CVxSysSrv() {
   if (m_signals.joinable()) m_signals.join();
   if (m_signalFd >= 0) close(m_signalFd);
   if (m_wakeFd >= 0) close(m_wakeFd);
+  // Only now has the program done its work: a stop request waiting on the lock may go on.
+  if (m_pidFd >= 0) {
+    unlink(m_pidPath.c_str());
+    close(m_pidFd);
+  }
   std::lock_guard<std::mutex> g(gCurrentLock);
   if (gCurrent == this) gCurrent = nullptr;
   m_bInstance = false;
@@ -117,23 +167,16 @@ int CVxSysSrv::InitInstance(const std::vector<std::string>& args) {
   if (args.size() < 2) return 1;
   const std::string& verb = args[1];
   auto has = [&](const char* word) { return verb.find(word) != std::string::npos; };
-  if (has("install")) {
-    InstallService();
+  m_nExitCode = 0;
+  auto done = [this](int ok) {
+    m_nExitCode = ok ? 0 : 1;
     return 0;
-  }
-  if (has("start")) {
-    StartSysService();
-    return 0;
-  }
-  if (has("stop")) {
-    // Ends the program: going on would start a second instance in the console.
-    StopSysService();
-    return 0;
-  }
-  if (has("remove")) {
-    RemoveServices();
-    return 0;
-  }
+  };
+  if (has("install")) return done(InstallService());
+  if (has("start")) return done(StartSysService());
+  // Ends the program: going on would start a second instance in the console.
+  if (has("stop")) return done(StopSysService());
+  if (has("remove")) return done(RemoveServices());
   if (has("help") || has("?")) {
     Print("Parm Help:\n");
     Print("install: Install service\n");
@@ -173,14 +216,17 @@ void CVxSysSrv::SignalLoop() {
     if (fds[0].revents & POLLIN) {
       signalfd_siginfo info {};
       if (read(m_signalFd, &info, sizeof info) != sizeof info) continue;
-      ServiceCtrl(SERVICE_CONTROL_STOP);
       std::function<void()> cb;
+      bool first;
       {
         std::lock_guard<std::mutex> g(m_lock);
-        cb = std::move(m_stopCallback);
-        m_stopCallback = nullptr;
+        cb = m_stopCallback;
+        first = !m_bStopControlled;
+        m_bStopControlled = true;
       }
+      if (first) ServiceCtrl(SERVICE_CONTROL_STOP);
       if (cb) {
+        // A repeat goes to the host too: killing it here would skip its clean-up.
         cb();
       } else {
         // No host stop: end as the signal would have.
@@ -195,53 +241,44 @@ void CVxSysSrv::SignalLoop() {
   }
 }
 
-std::string CVxSysSrv::UnitPath() const { return CurrentEnv().unitFolder + "/" + m_szServiceName + ".service"; }
+std::string CVxSysSrv::UnitPath() const { return UnitFile(m_szServiceName); }
 
 std::string CVxSysSrv::PidFilePath() const {
   std::string run = vxp::RunFolder();
   return run.empty() ? std::string() : run + m_szServiceName + ".pid";
 }
 
-std::string CVxSysSrv::UnitText() const {
-  std::string exe = vxp::ExecutablePath();
-  std::string quoted;
-  for (char c : exe) {
-    if (c == '%') quoted += '%';  // systemd specifier escape
-    quoted += c;
-  }
+std::string CVxSysSrv::UnitText(const Unit& unit) {
   std::string folder = vxp::ProgramFolder();
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return "[Unit]\n"
-         "Description=" + m_szServiceName + "\n"
+         "Description=" + unit.name + "\n"
          "After=network-online.target mariadb.service\n"
          "\n"
          "[Service]\n"
          "Type=simple\n"
-         "ExecStart=\"" + quoted + "\"  -service\n"
-         "WorkingDirectory=" + folder + "\n"
-         "Restart=on-failure\n"
+         "ExecStart=" + unit.execStart + "\n"
+         "WorkingDirectory=" + folder + "\n" +
+         (unit.restartOnFailure ? "Restart=on-failure\n" : "") +
          "\n"
          "[Install]\n"
          "WantedBy=multi-user.target\n";
 }
 
-int CVxSysSrv::InstallService() {
-  std::string exe = vxp::ExecutablePath();
-  if (exe.empty()) {
-    Print("Unable to get appname\n");
-    return 0;
-  }
-  if (!ValidUnitName(m_szServiceName) || exe.find_first_of("\"\n\\") != std::string::npos) {
+int CVxSysSrv::InstallUnit(const Unit& unit) {
+  // A line break or NUL would add directives of the caller's choosing to the unit.
+  if (!ValidUnitName(unit.name) || unit.execStart.empty() ||
+      unit.execStart.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
     InitWatch(kModule, 400);
-    Watch("InstallService: the service name or program path cannot be written into a unit\n");
+    Watch("InstallService: the unit name or command line cannot be written into a unit\n");
     return 0;
   }
   Environment env = CurrentEnv();
-  std::string path = UnitPath();
+  std::string path = UnitFile(unit.name);
   std::string tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::trunc);
-    f << UnitText();
+    f << UnitText(unit);
     if (!f.good()) {
       unlink(tmp.c_str());
       InitWatch(kModule, 400);
@@ -255,7 +292,7 @@ int CVxSysSrv::InstallService() {
     return 0;
   }
   env.run({"systemctl", "daemon-reload"});
-  vxp::RunResult r = env.run({"systemctl", "enable", m_szServiceName + ".service"});
+  vxp::RunResult r = env.run({"systemctl", "enable", unit.name + ".service"});
   if (r.exitCode != 0) {
     InitWatch(kModule, 300);
     Watch("InstallService: systemctl enable failed (%d)\n", r.exitCode);
@@ -264,90 +301,130 @@ int CVxSysSrv::InstallService() {
   return 1;
 }
 
-std::string CVxSysSrv::ActiveState() {
-  vxp::RunResult r = CurrentEnv().run({"systemctl", "is-active", m_szServiceName + ".service"});
-  std::string s = r.output;
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
-// Polls `stopping` at the poll interval, printing a dot for each pending poll.
-bool CVxSysSrv::WaitWhileStopping(const std::function<bool()>& stopping) {
+int CVxSysSrv::RemoveUnit(const std::string& name) {
+  if (!ValidUnitName(name)) return 0;
   Environment env = CurrentEnv();
-  for (int i = 0; i < env.maxStopPolls; ++i) {
-    if (!stopping()) return true;
-    Print(".");
-    std::this_thread::sleep_for(env.pollInterval);
-  }
-  return !stopping();
+  std::string unit = name + ".service";
+  if (Running(ActiveState(name).value_or("")) && env.run({"systemctl", "stop", "--no-block", unit}).exitCode == 0)
+    WaitUnitStopped(name, false);
+  env.run({"systemctl", "disable", unit});
+  bool deleted = unlink(UnitFile(name).c_str()) == 0;
+  env.run({"systemctl", "daemon-reload"});
+  return deleted ? 1 : 0;
 }
 
-void CVxSysSrv::StartSysService() {
+CVxSysSrv::Unit CVxSysSrv::ServiceUnit() const {
+  std::string quoted;
+  for (char c : m_szProgram) {
+    if (c == '%') quoted += '%';  // systemd specifier escape
+    quoted += c;
+  }
+  return {m_szServiceName, "\"" + quoted + "\"  -service", true};
+}
+
+std::string CVxSysSrv::UnitText() const { return UnitText(ServiceUnit()); }
+
+int CVxSysSrv::InstallService() {
+  if (m_szProgram.empty()) {
+    Print("Unable to get appname\n");
+    return 0;
+  }
+  if (m_szProgram.find_first_of("\"\n\\") != std::string::npos) {
+    InitWatch(kModule, 400);
+    Watch("InstallService: the program path cannot be written into a unit\n");
+    return 0;
+  }
+  return InstallUnit(ServiceUnit());
+}
+
+int CVxSysSrv::StartSysService() {
   Environment env = CurrentEnv();
   if (!env.systemdRunning || !env.systemdRunning()) {
-    // No service manager: run the program detached in its service mode.
-    std::string exe = vxp::ExecutablePath();
-    if (exe.empty() || !env.spawnDetached || env.spawnDetached({exe, "-service"}) <= 0) return;
+    // No service manager: run the named program detached in its service mode.
+    if (m_szProgram.empty() || !env.spawnDetached || env.spawnDetached({m_szProgram, "-service"}) <= 0) {
+      Reason("cannot start " + (m_szProgram.empty() ? m_szServiceName : m_szProgram) + ": " + std::strerror(errno));
+      return 0;
+    }
     Print("Start Service Successed\n");
-    return;
+    return 1;
   }
   vxp::RunResult r = env.run({"systemctl", "start", "--no-block", m_szServiceName + ".service"});
   if (r.exitCode == -1) {
     Print("OpenSCManager failed.\n");
-    return;
-  }
-  if (r.exitCode == 0) Print("Start Service Successed\n");
-}
-
-void CVxSysSrv::StopSysService() {
-  Environment env = CurrentEnv();
-  if (!env.systemdRunning || !env.systemdRunning()) {
-    // No service manager: the running service holds a lock on its pid file.
-    std::string pidPath = PidFilePath();
-    int fd = pidPath.empty() ? -1 : open(pidPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    bool running = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
-    char buf[32] = {};
-    pid_t pid = 0;
-    if (running && pread(fd, buf, sizeof buf - 1, 0) > 0) pid = static_cast<pid_t>(std::atoi(buf));
-    if (!running || pid <= 0 || kill(pid, SIGTERM) != 0) {
-      if (fd >= 0) close(fd);
-      Print("OpenService failed.\n");
-      return;
-    }
-    Print("Stopping JexService.");
-    bool stopped = WaitWhileStopping([&] { return flock(fd, LOCK_EX | LOCK_NB) != 0; });
-    close(fd);
-    Print(stopped ? "\nJexService stopped.\n" : "\nFailed to stop JexService.\n");
-    return;
-  }
-  vxp::RunResult r = env.run({"systemctl", "stop", "--no-block", m_szServiceName + ".service"});
-  if (r.exitCode == -1) {
-    Print("OpenSCManager failed.\n");
-    return;
+    return 0;
   }
   if (r.exitCode != 0) {
-    Print("OpenService failed.\n");
-    return;
+    Reason("systemctl start " + m_szServiceName + ".service: " + Trimmed(r.output));
+    return 0;
   }
-  Print("Stopping JexService.");
-  bool stopped = WaitWhileStopping([&] {
-    std::string s = ActiveState();
-    return s == "deactivating" || s == "active";
-  });
-  std::string s = ActiveState();
-  Print(stopped && (s == "inactive" || s == "failed") ? "\nJexService stopped.\n" : "\nFailed to stop JexService.\n");
+  Print("Start Service Successed\n");
+  return 1;
 }
 
-int CVxSysSrv::RemoveServices() {
-  Environment env = CurrentEnv();
-  std::string unit = m_szServiceName + ".service";
-  if (env.run({"systemctl", "stop", "--no-block", unit}).exitCode == 0)
-    WaitWhileStopping([&] { return ActiveState() == "deactivating"; });
-  env.run({"systemctl", "disable", unit});
-  bool deleted = unlink(UnitPath().c_str()) == 0;
-  env.run({"systemctl", "daemon-reload"});
-  return deleted ? 1 : 0;
+// Without systemd the running service holds a lock on its pid file until it has ended.
+int CVxSysSrv::StopByPidFile() {
+  std::string pidPath = PidFilePath();
+  int fd = pidPath.empty() ? -1 : open(pidPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  bool running = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+  char buf[32] = {};
+  pid_t pid = 0;
+  if (running && pread(fd, buf, sizeof buf - 1, 0) > 0) pid = static_cast<pid_t>(std::atoi(buf));
+  std::string failure;
+  if (!running)
+    failure = m_szServiceName + " is not running";
+  else if (pid <= 0)
+    failure = "the pid file " + pidPath + " names no process";
+  else if (kill(pid, SIGTERM) != 0)
+    failure = "cannot signal " + m_szServiceName + " (pid " + std::to_string(pid) + "): " + std::strerror(errno);
+  if (!failure.empty()) {
+    if (fd >= 0) close(fd);
+    Print("OpenService failed.\n");
+    Reason(failure);
+    return 0;
+  }
+  Print("Stopping JexService.");
+  bool stopped = WaitWhileStopping([&] { return flock(fd, LOCK_EX | LOCK_NB) != 0; }, true);
+  close(fd);
+  Print(stopped ? "\nJexService stopped.\n" : "\nFailed to stop JexService.\n");
+  if (!stopped) Reason(m_szServiceName + " (pid " + std::to_string(pid) + ") is still running");
+  return stopped ? 1 : 0;
 }
+
+int CVxSysSrv::StopSysService() {
+  Environment env = CurrentEnv();
+  if (env.systemdRunning && env.systemdRunning()) {
+    std::optional<std::string> state = ActiveState(m_szServiceName);
+    if (!state) {
+      Print("OpenSCManager failed.\n");
+      Reason("systemctl cannot be run");
+      return 0;
+    }
+    // A unit that is not active may still be a service started by hand.
+    if (Running(*state)) {
+      const std::string unit = m_szServiceName + ".service";
+      vxp::RunResult r = env.run({"systemctl", "stop", "--no-block", unit});
+      if (r.exitCode == -1) {
+        Print("OpenSCManager failed.\n");
+        return 0;
+      }
+      if (r.exitCode != 0) {
+        Print("OpenService failed.\n");
+        Reason("systemctl stop " + unit + ": " + Trimmed(r.output));
+        return 0;
+      }
+      Print("Stopping JexService.");
+      bool stopped = WaitUnitStopped(m_szServiceName, true);
+      std::string now = ActiveState(m_szServiceName).value_or("");
+      stopped = stopped && (now == "inactive" || now == "failed");
+      Print(stopped ? "\nJexService stopped.\n" : "\nFailed to stop JexService.\n");
+      if (!stopped) Reason(unit + " is still " + now);
+      return stopped ? 1 : 0;
+    }
+  }
+  return StopByPidFile();
+}
+
+int CVxSysSrv::RemoveServices() { return RemoveUnit(m_szServiceName); }
 
 int CVxSysSrv::ReportStatusToSCMgr(DWORD state, DWORD exitCode, DWORD waitHint) {
   std::lock_guard<std::mutex> g(m_lock);
@@ -381,7 +458,8 @@ int CVxSysSrv::ServiceStart() {
   }
   // The pid file's lock tells a stop request without systemd that we run.
   std::string pidPath = PidFilePath();
-  if (!pidPath.empty()) {
+  if (!pidPath.empty() && m_pidFd < 0) {
+    m_pidPath = pidPath;
     m_pidFd = open(pidPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0640);
     if (m_pidFd >= 0 && flock(m_pidFd, LOCK_EX | LOCK_NB) == 0) {
       std::string pid = std::to_string(getpid()) + "\n";
@@ -396,11 +474,6 @@ int CVxSysSrv::ServiceStart() {
   {
     std::unique_lock<std::mutex> g(m_lock);
     m_stopCv.wait(g, [this] { return m_bStop; });
-  }
-  if (m_pidFd >= 0) {
-    unlink(pidPath.c_str());
-    close(m_pidFd);
-    m_pidFd = -1;
   }
   ReportStatusToSCMgr(SERVICE_STOPPED, 0, 0);
   return 1;

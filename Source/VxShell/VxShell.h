@@ -1,9 +1,10 @@
 // Service framework and file versions.
 //
-// CVxSysSrv gives a program the verbs install, start, stop, remove and help for its
-// own systemd unit, and the "-service" mode in which it runs in the foreground and
-// turns SIGTERM and SIGINT into its stop. CVxFileVersion reads the version record that
-// the build embeds into every program and library.
+// CVxSysSrv gives a program the verbs install, start, stop, remove and help for a
+// systemd unit, and the "-service" mode in which it runs in the foreground and turns
+// SIGTERM and SIGINT into its stop. Its unit writer also serves units of other programs.
+// CVxFileVersion reads the version record that the build embeds into every program and
+// library.
 #pragma once
 
 #include <chrono>
@@ -52,6 +53,8 @@ class CVxSysSrv {
     // Runs a program without a shell (systemctl).
     std::function<vxp::RunResult(const std::vector<std::string>&)> run = vxp::RunProgram;
     // Whether systemd manages this machine.
+    // Whether systemd manages this machine (by default: it runs, and $WATTLORE_NO_SYSTEMD
+    // is not set).
     std::function<bool()> systemdRunning;
     // Starts the program detached (the start verb without systemd).
     std::function<pid_t(const std::vector<std::string>&)> spawnDetached;
@@ -62,7 +65,9 @@ class CVxSysSrv {
   static void SetEnvironment(const Environment& env);
   static Environment DefaultEnvironment();
 
-  explicit CVxSysSrv(const char* serviceName);
+  // `program` is what the start spawns without systemd and what the unit's ExecStart
+  // names; null or empty: the running program.
+  explicit CVxSysSrv(const char* serviceName, const char* program = nullptr);
   ~CVxSysSrv();
   CVxSysSrv(const CVxSysSrv&) = delete;
   CVxSysSrv& operator=(const CVxSysSrv&) = delete;
@@ -70,11 +75,16 @@ class CVxSysSrv {
   // Looks at the program's first argument; 0: the program should end, 1: go on.
   int InitInstance();
   int InitInstance(const std::vector<std::string>& args);
+  // The exit status the last verb leaves for the program: 0 done, 1 failed.
+  int ExitCode() const { return m_nExitCode; }
 
-  void StartSysService();
-  void StopSysService();
+  // 1 when the start request was taken.
+  int StartSysService();
+  // 1 when the running service has stopped; otherwise 0, with the reason on stderr.
+  int StopSysService();
 
-  // Called once when the stop control arrives in the "-service" mode (SIGTERM, SIGINT).
+  // Called in the "-service" mode for each SIGTERM and SIGINT (the first is the stop
+  // control), so a host that is already stopping decides what a repeat means.
   void SetStopCallback(std::function<void()> callback);
   // Ends the "-service" mode as the stop control does, without the callback.
   void ServiceStop();
@@ -85,20 +95,34 @@ class CVxSysSrv {
   std::string UnitPath() const;
   std::string PidFilePath() const;
 
+  // A systemd unit of any program.
+  struct Unit {
+    std::string name;       // the file is <name>.service
+    std::string execStart;  // written as given; a line break is refused
+    bool restartOnFailure = true;
+  };
+  static std::string UnitText(const Unit& unit);
+  // Writes the unit into the unit folder, reloads systemd and enables the unit. 1 on
+  // success.
+  static int InstallUnit(const Unit& unit);
+  // Stops the unit when it is active, disables it and deletes its file. 1 when the file
+  // was deleted.
+  static int RemoveUnit(const std::string& name);
+
   static CVxSysSrv* Current();
   static bool m_bInstance;
 
  private:
+  Unit ServiceUnit() const;
   int InstallService();
   int RemoveServices();
+  int StopByPidFile();
   int ReportStatusToSCMgr(DWORD state, DWORD exitCode, DWORD waitHint);
   static void ServiceMain(int argc, char** argv);
   int ServiceStart();
   static void ServiceCtrl(DWORD control);
   static unsigned Thread(void* param);
   void SignalLoop();
-  std::string ActiveState();
-  bool WaitWhileStopping(const std::function<bool()>& stopping);
 
   mutable std::mutex m_lock;
   SERVICE_STATUS m_ssStatus;
@@ -106,12 +130,16 @@ class CVxSysSrv {
   bool m_bStop = false;
   bool m_bStopEvent = false;  // the stop event exists (the service has started)
   std::string m_szServiceName;
+  std::string m_szProgram;
+  int m_nExitCode = 0;
+  bool m_bStopControlled = false;  // the first stop signal has been taken
   std::function<void()> m_stopCallback;
   std::thread m_dispatcher;
   std::thread m_signals;
   int m_signalFd = -1;
   int m_wakeFd = -1;
-  int m_pidFd = -1;
+  int m_pidFd = -1;  // held locked for the life of the object once the service runs
+  std::string m_pidPath;
 };
 
 // Reads the version record of a program or library.

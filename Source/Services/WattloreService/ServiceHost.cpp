@@ -23,6 +23,22 @@ bool ConnectWithSettings() {
   return db.Connect(GetDBName().c_str(), GetDBHost().c_str(), GetDBUser().c_str(), GetDBPass().c_str()) == 1;
 }
 
+// The host's reader of the service channel, on the engine's thread: everything but the
+// quit command is dropped here, so the reader never falls behind while the main thread
+// runs the start order or a maintenance command.
+class CHostChannel final : public CVxLMsg {
+ public:
+  explicit CHostChannel(std::function<void()> onQuit) : m_onQuit(std::move(onQuit)) {}
+  ~CHostChannel() override { StopEngine(); }
+  void OnReceive(CVxkDataGroup* group, UINT) override {
+    WriteTrace(10, "ReceiveLocalMsg(WPARAM wParam, LPARAM lParam)");
+    if (group && IsQuitCommand(*group)) m_onQuit();
+  }
+
+ private:
+  std::function<void()> m_onQuit;
+};
+
 }  // namespace
 
 bool IsQuitCommand(const CVxkDataGroup& group) {
@@ -45,7 +61,10 @@ CServiceMainDlg::~CServiceMainDlg() {
   if (m_hWnd) DestroyWindow(m_hWnd);
 }
 
-void CServiceMainDlg::Print(const std::string& text) { m_options.console(text); }
+void CServiceMainDlg::Print(const std::string& text) {
+  std::lock_guard<std::mutex> g(m_printLock);  // the stop request prints from other threads
+  m_options.console(text);
+}
 
 // A service has nobody to click a box: the text goes to the watch log and stderr.
 void CServiceMainDlg::MessageBox(const std::string& text) {
@@ -55,19 +74,52 @@ void CServiceMainDlg::MessageBox(const std::string& text) {
 }
 
 int CServiceMainDlg::Create() {
-  if (!m_hWnd)
-    m_hWnd = vxp::CreateMessageWindow(nullptr, "WattloreService",
-                                      [this](HWND h, UINT m, WPARAM w, LPARAM l) { return WindowProc(h, m, w, l); });
+  if (m_hWnd) return 1;
+  HWND hwnd = vxp::CreateMessageWindow(nullptr, "WattloreService",
+                                       [this](HWND h, UINT m, WPARAM w, LPARAM l) { return WindowProc(h, m, w, l); });
+  std::lock_guard<std::mutex> g(m_stopLock);
+  m_hWnd = hwnd;
   return m_hWnd ? 1 : 0;
 }
 
 int CServiceMainDlg::Start() {
   if (!Create()) return 0;
   WriteTrace(10, "CServiceMainDlg::OnInitDialog()");
-  if (StartOrder()) return 1;
-  SendStop();
-  PostQuitMessage(0);
+  StartResult result = StartOrder();
+  if (result == StartResult::kStarted) return 1;
+  m_bStartStopped = result == StartResult::kStopped;
+  Close(true);
   return 0;
+}
+
+void CServiceMainDlg::RequestStop() { RequestStop(true); }
+
+void CServiceMainDlg::RequestStop(bool announce) {
+  HWND hwnd;
+  bool first;
+  {
+    std::lock_guard<std::mutex> g(m_stopLock);
+    first = !m_bStopRequested;
+    m_bStopRequested = true;
+    hwnd = m_hWnd;
+  }
+  m_stopChanged.notify_all();
+  Print(first ? "Service stop requested.\r\n" : "Service is already stopping.\r\n");
+  // Before the window exists the start order sees the request at its first step.
+  if (first && hwnd)
+    PostMessage(hwnd, announce ? WM_COMMAND : WM_SERVICE_CHANNEL, announce ? ID_APP_EXIT_SERVICE : 0, 0);
+}
+
+bool CServiceMainDlg::StopRequested() const {
+  std::lock_guard<std::mutex> g(m_stopLock);
+  return m_bStopRequested;
+}
+
+void CServiceMainDlg::Close(bool announce) {
+  if (m_bClosing) return;
+  m_bClosing = true;
+  if (announce) SendStop();
+  PostQuitMessage(0);
 }
 
 void CServiceMainDlg::Run() {
@@ -82,20 +134,22 @@ void CServiceMainDlg::SendStop() {
   m_pVxLMsg->SendMsg(group, 0);
 }
 
-void CServiceMainDlg::ConnectDatabase() {
+bool CServiceMainDlg::ConnectDatabase() {
   InitWatch(kModule, WATCH_ERROR);
   Watch("connect database '%s' on '%s' as '%s'", GetDBName().c_str(), GetDBHost().c_str(), GetDBUser().c_str());
   char line[128];
   for (int failed = 1;; ++failed) {
-    if (m_options.connectDatabase()) return;
+    if (StopRequested()) return false;
+    if (m_options.connectDatabase()) return true;
     if (failed >= m_options.dbAttempts) {
       snprintf(line, sizeof line, "Connect DDB Fail! Retry Max Count:%d\r\n", m_options.dbAttempts);
       Print(line);
-      return;
+      return true;
     }
     snprintf(line, sizeof line, "Check DDB Connect sucess? Connect Fail Retry:%d\r\n", failed);
     Print(line);
-    std::this_thread::sleep_for(m_options.dbRetryInterval);
+    std::unique_lock<std::mutex> g(m_stopLock);
+    if (m_stopChanged.wait_for(g, m_options.dbRetryInterval, [this] { return m_bStopRequested; })) return false;
   }
 }
 
@@ -127,35 +181,56 @@ bool CServiceMainDlg::RunDbSrv() {
                    "数据库连接模块初始化失败，系统将退出！");
 }
 
-bool CServiceMainDlg::StartOrder() {
+void CServiceMainDlg::StartActions() {
+  if (!m_modules.warnAct) {
+    Print("CVxWarnAct is not part of this build: not started\r\n");
+    return;
+  }
+  m_pVxWarnAct = m_modules.warnAct();
+  if (m_pVxWarnAct && m_pVxWarnAct->InitWarnAct() == 1) {
+    Print("InitWarnAct() Sucessful!\r\n");
+  } else {
+    InitWatch(kModule, WATCH_ERROR);
+    Watch("m_pVxWarnAct->InitWarnAct() fail :%s line:%d\r\n", __FILE__, __LINE__);
+  }
+}
+
+CServiceMainDlg::StartResult CServiceMainDlg::StartOrder() {
   m_pVxLMsg.reset();
   CRegSetting reg;
   const int size = reg.GetChannelSize();
   std::string name = reg.GetServiceMsgName();
-  m_pVxLMsg = std::make_unique<CVxLMsg>();
-  if (m_pVxLMsg->InitEngine(name.c_str(), {}, m_hWnd, WM_SERVICE_CHANNEL, size, 128) != 1) {
+  m_pVxLMsg = std::make_unique<CHostChannel>([this] {
+    WriteTrace(10, "ReceiveLocalMsg(WPARAM wParam, LPARAM lParam)");
+    InitWatch(kModule, WATCH_ERROR);
+    Watch("service--->PostThreadMessage(GetCurrentThreadId(),WM_QUIT,0,0) \r\n");
+    RequestStop(false);
+  });
+  if (m_pVxLMsg->InitEngine(name.c_str(), {}, nullptr, 0, size, 128) != 1) {
     m_pVxLMsg.reset();
     MessageBox("Init MsgEnginge Fail!");
     Print("m_pVxLMsg: Init MsgEnginge: '" + name + "' Fail! \r\n");
-    return false;
+    return StartResult::kFailed;
   }
-  ConnectDatabase();
-  if (!RunModule(m_pVxWarnSrv, m_modules.warnSrv, "CVxWarnSrv", "\r\n启动告警服务成功！\r\n", "\r\n启动告警服务失败！\r\n",
-                 "告警模块初始化失败，系统将退出！"))
-    return false;
-  if (!RunLink() || !RunDbSrv()) return false;
-
-  if (m_modules.warnAct) {
-    m_pVxWarnAct = m_modules.warnAct();
-    if (m_pVxWarnAct && m_pVxWarnAct->InitWarnAct() == 1) {
-      Print("InitWarnAct() Sucessful!\r\n");
-    } else {
-      InitWatch(kModule, WATCH_ERROR);
-      Watch("m_pVxWarnAct->InitWarnAct() fail :%s line:%d\r\n", __FILE__, __LINE__);
-    }
-  } else {
-    Print("CVxWarnAct is not part of this build: not started\r\n");
+  if (!ConnectDatabase()) return StartResult::kStopped;
+  // A stop request is honoured between the steps; what was started is shut down.
+  const std::function<bool()> steps[] = {
+      [this] {
+        return RunModule(m_pVxWarnSrv, m_modules.warnSrv, "CVxWarnSrv", "\r\n启动告警服务成功！\r\n",
+                         "\r\n启动告警服务失败！\r\n", "告警模块初始化失败，系统将退出！");
+      },
+      [this] { return RunLink(); },
+      [this] { return RunDbSrv(); },
+      [this] {
+        StartActions();
+        return true;
+      },
+  };
+  for (const auto& step : steps) {
+    if (StopRequested()) return StartResult::kStopped;
+    if (!step()) return StartResult::kFailed;
   }
+  if (StopRequested()) return StartResult::kStopped;
   if (m_pVxNetComm) m_pVxNetComm->SetReceiveSockt();
 
   if (m_options.startScanner) {
@@ -169,7 +244,7 @@ bool CServiceMainDlg::StartOrder() {
     snprintf(line, sizeof line, "Start auto Update online return %u!\r\n", m_nScanID);
     Print(line);
   }
-  return true;
+  return StartResult::kStarted;
 }
 
 void CServiceMainDlg::ShutDownModules() {
@@ -224,32 +299,20 @@ LRESULT CServiceMainDlg::OnCopyData(const COPYDATASTRUCT* data) {
 
 LRESULT CServiceMainDlg::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_SERVICE_CHANNEL: {
-      WriteTrace(10, "ReceiveLocalMsg(WPARAM wParam, LPARAM lParam)");
-      auto* group = reinterpret_cast<CVxkDataGroup*>(wParam);
-      if (group && IsQuitCommand(*group)) {
-        WriteTrace(10, "ReceiveLocalMsg(WPARAM wParam, LPARAM lParam)");
-        InitWatch(kModule, WATCH_ERROR);
-        Watch("service--->PostThreadMessage(GetCurrentThreadId(),WM_QUIT,0,0) \r\n");
-        PostQuitMessage(0);
-      }
+    case WM_SERVICE_CHANNEL:  // the quit command
+      Close(false);
       return 0;
-    }
     case WM_COMMAND:
       // Nobody answers a confirmation on a service: the exit command stops at once.
-      if ((wParam & 0xFFFF) == ID_APP_EXIT_SERVICE) {
-        SendStop();
-        PostQuitMessage(0);
-      }
+      if ((wParam & 0xFFFF) == ID_APP_EXIT_SERVICE) Close(true);
       return 0;
     case WM_CLOSE:
       if (wParam == 1) {  // the update scanner found an update
-        SendStop();
-        PostQuitMessage(0);
+        Close(true);
         return 0;
       }
       ShutDownModules();
-      PostQuitMessage(0);
+      Close(false);
       return 0;
     case WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));

@@ -1,17 +1,22 @@
 // The service host: one message window on the main thread that opens the service
 // channel, waits for the database, starts the hosted modules in their fixed order,
 // takes the quit command and the maintenance commands, and shuts the modules down.
+// The channel is read on the engine's own thread, which hands the main thread only the
+// quit command, so no sender on the channel waits for the main thread.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "VxPlatform/Window.h"
 
 class CVxLMsg;
 
+// Posted to the host window when the quit command arrived on the channel.
 inline constexpr UINT WM_SERVICE_CHANNEL = 9112;
 inline constexpr UINT ID_APP_EXIT_SERVICE = 40002;
 inline constexpr UINT MSGID_QUIT = 0xF1080;
@@ -69,6 +74,7 @@ HostModules BuiltInModules(const ModuleSetup& setup = {});
 
 struct HostOptions {
   int dbAttempts = 31;
+  // The wait after a failed attempt; a stop request ends it at once.
   std::chrono::milliseconds dbRetryInterval{10000};
   // One connection attempt; default: the [DATABASE] settings of WattloreSE.ini.
   std::function<bool()> connectDatabase;
@@ -87,9 +93,16 @@ class CServiceMainDlg {
   // Creates the window on the calling thread (Start does it when it was not done), so
   // a stop can be aimed at it before the start order runs. 1 on success.
   int Create();
-  // Runs the start order; a failed start
-  // sends MSGID_SERVICE_STOP and posts WM_QUIT. 1 when the start succeeded.
+  // Runs the start order; a failed or stopped start sends MSGID_SERVICE_STOP and posts
+  // WM_QUIT. 1 when the start succeeded.
   int Start();
+  // Asks the host to stop, from any thread (signals, the stop control): the database
+  // attempts and the start order end at their next step, then the message loop ends
+  // and the modules that were started are shut down. Repeats only print a line.
+  void RequestStop();
+  bool StopRequested() const;
+  // The start order ended early because a stop was requested.
+  bool Stopped() const { return m_bStartStopped; }
   // Handles the thread's messages until WM_QUIT, then shuts the modules down.
   void Run();
   HWND GetSafeHwnd() const { return m_hWnd; }
@@ -98,8 +111,13 @@ class CServiceMainDlg {
   void ShutDownModules();
 
  private:
-  bool StartOrder();
-  void ConnectDatabase();
+  enum class StartResult { kStarted, kFailed, kStopped };
+  StartResult StartOrder();
+  bool ConnectDatabase();  // false: a stop was requested
+  void StartActions();
+  void RequestStop(bool announce);
+  // Ends the message loop once; `announce` sends MSGID_SERVICE_STOP first.
+  void Close(bool announce);
   template <class T>
   bool RunModule(std::unique_ptr<T>& slot, const std::function<std::unique_ptr<T>()>& make, const char* name,
                  const char* ok, const char* failed, const char* box);
@@ -113,6 +131,12 @@ class CServiceMainDlg {
 
   HostModules m_modules;
   HostOptions m_options;
+  std::mutex m_printLock;
+  mutable std::mutex m_stopLock;  // guards the stop request and m_hWnd
+  std::condition_variable m_stopChanged;
+  bool m_bStopRequested = false;
+  bool m_bStartStopped = false;
+  bool m_bClosing = false;  // main thread only
   HWND m_hWnd = nullptr;
   std::unique_ptr<CVxLMsg> m_pVxLMsg;
   std::unique_ptr<IHostedModule> m_pVxWarnSrv;

@@ -1,7 +1,9 @@
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,16 +45,31 @@ sigset_t StopSignals() {
   return set;
 }
 
-// Run from a terminal: SIGINT and SIGTERM stop the host as the exit command does. They
-// are blocked before any thread starts, so only this one takes them.
-std::thread StopOnSignals(HWND hwnd) {
-  return std::thread([set = StopSignals(), hwnd] {
-    int signo = 0;
-    while (sigwait(&set, &signo) == 0)
-      if (signo == SIGINT || signo == SIGTERM) break;
-    PostMessage(hwnd, WM_COMMAND, ID_APP_EXIT_SERVICE, 0);
-  });
-}
+// Run from a terminal: SIGINT and SIGTERM stop the host as the stop control does, and
+// so does every repeat, which the host only notes. They are blocked in every other
+// thread, so only this one takes them.
+class CStopOnSignals {
+ public:
+  explicit CStopOnSignals(CServiceMainDlg& host) {
+    sigset_t set = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_thread = std::thread([this, set, &host] {
+      int signo = 0;
+      while (sigwait(&set, &signo) == 0 && !m_done) host.RequestStop();
+    });
+  }
+  ~CStopOnSignals() {
+    m_done = true;
+    pthread_kill(m_thread.native_handle(), SIGTERM);
+    m_thread.join();
+  }
+  CStopOnSignals(const CStopOnSignals&) = delete;
+  CStopOnSignals& operator=(const CStopOnSignals&) = delete;
+
+ private:
+  std::atomic<bool> m_done{false};
+  std::thread m_thread;
+};
 
 }  // namespace
 
@@ -60,10 +77,31 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (args.size() >= 2 && args[1] == "-control") return SendControl(args.size() >= 3 ? args[2] : "");
 
+  // Every thread started from here on must leave SIGINT and SIGTERM to the one that
+  // takes them; only the main thread lets them act while a verb runs.
   sigset_t stops = StopSignals();
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   WriteTrace(0, "CWattloreServiceApp::InitInstance()!\r\n");
-  auto mark = vxp::NamedObject::Create("Global\\WattloreServiceSE", 128);
+  // Declared first so it goes last: the mark outlives every other object.
+  std::unique_ptr<vxp::NamedObject> mark;
+
+  HostOptions options;
+  // Tests shorten the wait between database attempts.
+  if (const char* ms = getenv("WATTLORE_DB_RETRY_MS")) options.dbRetryInterval = std::chrono::milliseconds(atoi(ms));
+  // Made before the service framework, which calls it on a stop signal until it is gone.
+  CServiceMainDlg host(BuiltInModules(), options);
+
+  // The verbs (install, start, stop, remove, help) run before the instance mark is
+  // taken: stop and remove are meant for the instance that runs.
+  CVxSysSrv service("WattloreSE");
+  service.SetStopCallback([&host] { host.RequestStop(); });
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);  // "-service" blocks them again itself
+  if (!service.InitInstance(args)) return service.ExitCode();
+  bool serviceMode = args.size() >= 2 && args[1].find("service") != std::string::npos;
+  std::unique_ptr<CStopOnSignals> signals;
+  if (!serviceMode) signals = std::make_unique<CStopOnSignals>(host);
+
+  mark = vxp::NamedObject::Create("Global\\WattloreServiceSE", 128);
   if (!mark) {
     InitWatch("WattloreService.exe", WATCH_INFO);
     Watch("create FileMap failure!");
@@ -71,25 +109,12 @@ int main(int argc, char** argv) {
   }
   if (!mark->IsNew()) return 0;  // another instance runs
 
-  CVxSysSrv service("WattloreSE");
-  if (!service.InitInstance(args)) return 0;  // a verb ran, or the framework failed
-  bool serviceMode = args.size() >= 2 && args[1].find("service") != std::string::npos;
-
   std::string language =
       vxp::ini::ReadString(vxp::ProgramFolder() + "local.ini", "Language", "LocalLang", "Englist");
   SetLocalLang(language.c_str());
 
-  HostOptions options;
-  // Tests shorten the wait between database attempts.
-  if (const char* ms = getenv("WATTLORE_DB_RETRY_MS")) options.dbRetryInterval = std::chrono::milliseconds(atoi(ms));
-  CServiceMainDlg host(BuiltInModules(), options);
   if (!host.Create()) return 1;
   HWND hwnd = host.GetSafeHwnd();
-  std::thread signals;
-  if (serviceMode)
-    service.SetStopCallback([hwnd] { PostMessage(hwnd, WM_COMMAND, ID_APP_EXIT_SERVICE, 0); });
-  else
-    signals = StopOnSignals(hwnd);
   int started = host.Start();
   {
     CControlServer control(hwnd);
@@ -100,10 +125,7 @@ int main(int argc, char** argv) {
     host.Run();
   }
   host.ShutDownModules();
-  if (signals.joinable()) {
-    pthread_kill(signals.native_handle(), SIGTERM);
-    signals.join();
-  }
+  signals.reset();
   if (serviceMode) service.ServiceStop();
-  return started ? 0 : 1;
+  return started || host.Stopped() ? 0 : 1;
 }

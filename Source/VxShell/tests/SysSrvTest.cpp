@@ -31,7 +31,7 @@ class SysSrvTest : public wtest::ProgramFolderTest {
       calls_.push_back(argv);
       vxp::RunResult r;
       r.exitCode = runResult_;
-      if (argv.size() > 1 && argv[1] == "is-active") {
+      if (argv.size() > 1 && argv[1] == "is-active" && runResult_ != -1) {
         r.exitCode = 0;
         r.output = states_.empty() ? "inactive\n" : states_.front() + "\n";
         if (!states_.empty()) states_.erase(states_.begin());
@@ -44,13 +44,17 @@ class SysSrvTest : public wtest::ProgramFolderTest {
     };
     CVxSysSrv::SetEnvironment(env);
   }
-  std::string Run(CVxSysSrv& srv, const std::string& verb, int wantResult) {
+  std::string Run(CVxSysSrv& srv, const std::string& verb, int wantResult, int wantExit = 0) {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int rc = verb.empty() ? srv.InitInstance({"WattloreService"}) : srv.InitInstance({"WattloreService", verb});
     std::string out = testing::internal::GetCapturedStdout();
+    reason_ = testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, wantResult) << verb;
+    EXPECT_EQ(srv.ExitCode(), wantExit) << verb << ": " << reason_;
     return out;
   }
+  std::string reason_;  // what the last verb wrote to stderr
   std::string unitDir_;
   Calls calls_;
   int runResult_ = 0;
@@ -104,14 +108,15 @@ TEST_F(SysSrvTest, LongServiceNameIsCutTo31) {
 
 TEST_F(SysSrvTest, NameThatCannotBeAUnitIsRefused) {
   CVxSysSrv srv("bad/../name");
-  Run(srv, "install", 0);
+  Run(srv, "install", 0, 1);
   EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(SysSrvTest, StopPrintsDotsWhileStopping) {
   CVxSysSrv srv("WattloreService");
-  states_ = {"deactivating", "deactivating", "inactive", "inactive"};
+  states_ = {"active", "deactivating", "deactivating", "inactive", "inactive"};
   EXPECT_EQ(Run(srv, "stop", 0), "Stopping JexService...\nJexService stopped.\n");
+  EXPECT_EQ(calls_[1], (std::vector<std::string>{"systemctl", "stop", "--no-block", "WattloreService.service"}));
   // A service that never stops: give up after the poll limit.
   {
     CVxSysSrv::Environment e;
@@ -127,52 +132,180 @@ TEST_F(SysSrvTest, StopPrintsDotsWhileStopping) {
     };
     CVxSysSrv::SetEnvironment(e);
   }
-  EXPECT_EQ(Run(srv, "stop", 0), "Stopping JexService....\nFailed to stop JexService.\n");
+  EXPECT_EQ(Run(srv, "stop", 0, 1), "Stopping JexService....\nFailed to stop JexService.\n");
+  EXPECT_NE(reason_.find("still active"), std::string::npos) << reason_;
+}
+
+// Nothing runs, or systemd refuses: the verb says why and fails, and asks no stop of a
+// unit that is not active.
+TEST_F(SysSrvTest, StopOfNothingOrRefusedFails) {
+  struct Case {
+    const char* state;
+    int stopResult;
+    const char* out;
+    const char* reason;
+    bool stopAsked;
+  } cases[] = {
+      {"inactive", 0, "OpenService failed.\n", "WattloreService is not running", false},
+      {"failed", 0, "OpenService failed.\n", "WattloreService is not running", false},
+      {"active", 1, "OpenService failed.\n", "systemctl stop WattloreService.service", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    calls_.clear();
+    states_ = {c.state};
+    runResult_ = c.stopResult;
+    CVxSysSrv srv("WattloreService");
+    EXPECT_EQ(Run(srv, "stop", 0, 1), c.out);
+    EXPECT_NE(reason_.find(c.reason), std::string::npos) << reason_;
+    bool asked = false;
+    for (const auto& call : calls_) asked = asked || (call.size() > 1 && call[1] == "stop");
+    EXPECT_EQ(asked, c.stopAsked);
+  }
 }
 
 TEST_F(SysSrvTest, ManagerMissingOrServiceUnknown) {
   CVxSysSrv srv("WattloreService");
   runResult_ = -1;
-  EXPECT_EQ(Run(srv, "start", 0), "OpenSCManager failed.\n");
-  EXPECT_EQ(Run(srv, "stop", 0), "OpenSCManager failed.\n");
+  EXPECT_EQ(Run(srv, "start", 0, 1), "OpenSCManager failed.\n");
+  EXPECT_EQ(Run(srv, "stop", 0, 1), "OpenSCManager failed.\n");
+  EXPECT_EQ(Run(srv, "install", 0, 1), "");
   runResult_ = 5;
-  EXPECT_EQ(Run(srv, "start", 0), "");
-  EXPECT_EQ(Run(srv, "stop", 0), "OpenService failed.\n");
+  EXPECT_EQ(Run(srv, "start", 0, 1), "");
+  EXPECT_EQ(Run(srv, "stop", 0, 1), "OpenService failed.\n");
 }
 
-TEST_F(SysSrvTest, RemoveDeletesTheUnit) {
+// Stop when active, disable, delete: one step, for the service and for any unit.
+TEST_F(SysSrvTest, RemoveStopsAnActiveUnitDisablesAndDeletes) {
+  const std::string unit = "WattloreService.service";
+  const Calls disable{{"systemctl", "disable", unit}, {"systemctl", "daemon-reload"}};
+  struct Case {
+    std::vector<std::string> states;
+    Calls calls;
+  } cases[] = {
+      {{"inactive"}, Calls{{"systemctl", "is-active", unit}}},
+      {{"active", "deactivating", "inactive"},
+       Calls{{"systemctl", "is-active", unit},
+             {"systemctl", "stop", "--no-block", unit},
+             {"systemctl", "is-active", unit},
+             {"systemctl", "is-active", unit}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.states.front());
+    CVxSysSrv srv("WattloreService");
+    Run(srv, "install", 0);
+    ASSERT_EQ(access((unitDir_ + "/" + unit).c_str(), F_OK), 0);
+    calls_.clear();
+    states_ = c.states;
+    Run(srv, "remove", 0);
+    EXPECT_EQ(access((unitDir_ + "/" + unit).c_str(), F_OK), -1);
+    Calls want = c.calls;
+    want.insert(want.end(), disable.begin(), disable.end());
+    EXPECT_EQ(calls_, want);
+  }
+  // Nothing to delete: the verb fails.
   CVxSysSrv srv("WattloreService");
-  Run(srv, "install", 0);
-  calls_.clear();
-  Run(srv, "remove", 0);
-  EXPECT_EQ(access((unitDir_ + "/WattloreService.service").c_str(), F_OK), -1);
-  ASSERT_GE(calls_.size(), 3u);
-  EXPECT_EQ(calls_.front(), (std::vector<std::string>{"systemctl", "stop", "--no-block", "WattloreService.service"}));
+  Run(srv, "remove", 0, 1);
 }
 
-TEST_F(SysSrvTest, WithoutSystemdStartSpawnsServiceMode) {
+TEST_F(SysSrvTest, UnitWriterTakesNameCommandLineAndRestart) {
+  struct Case {
+    CVxSysSrv::Unit unit;
+    bool restart;
+  } cases[] = {
+      {{"SvcA", "/opt/wattlore/SvcA --run \"a b\" %%h", false}, false},
+      {{"SvcB", "\"/opt/wattlore/SvcB\"  -service", true}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit.name);
+    calls_.clear();
+    ASSERT_EQ(CVxSysSrv::InstallUnit(c.unit), 1);
+    std::string text = wtest::ReadWholeFile(unitDir_ + "/" + c.unit.name + ".service");
+    EXPECT_NE(text.find("\nExecStart=" + c.unit.execStart + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Restart=") != std::string::npos, c.restart) << text;
+    EXPECT_NE(text.find("Description=" + c.unit.name + "\n"), std::string::npos) << text;
+    EXPECT_EQ(calls_, (Calls{{"systemctl", "daemon-reload"}, {"systemctl", "enable", c.unit.name + ".service"}}));
+    EXPECT_EQ(CVxSysSrv::RemoveUnit(c.unit.name), 1);
+    EXPECT_EQ(access((unitDir_ + "/" + c.unit.name + ".service").c_str(), F_OK), -1);
+  }
+  // What would add directives or leave the unit folder is refused before anything runs.
+  const CVxSysSrv::Unit refused[] = {
+      {"SvcC", "/bin/true\nExecStartPre=/bin/evil", true},
+      {"SvcC", std::string("/bin/true\0x", 11), true},
+      {"SvcC", "", true},
+      {"../SvcC", "/bin/true", true},
+  };
+  for (const CVxSysSrv::Unit& u : refused) {
+    calls_.clear();
+    EXPECT_EQ(CVxSysSrv::InstallUnit(u), 0) << u.name << " " << u.execStart;
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(access((unitDir_ + "/SvcC.service").c_str(), F_OK), -1);
+  }
+  EXPECT_EQ(CVxSysSrv::RemoveUnit("../SvcC"), 0);
+}
+
+// The program the caller names is what the start spawns and what the unit runs.
+TEST_F(SysSrvTest, WithoutSystemdStartSpawnsTheNamedProgram) {
+  struct Case {
+    const char* program;
+    std::string spawned;
+  } cases[] = {
+      {nullptr, folder_.Path() + "VxShell_tests"},
+      {"", folder_.Path() + "VxShell_tests"},
+      {"/opt/wattlore/WattloreService", "/opt/wattlore/WattloreService"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spawned);
+    Use(false);
+    calls_.clear();
+    CVxSysSrv srv("WattloreService", c.program);
+    EXPECT_EQ(Run(srv, "start", 0), "Start Service Successed\n");
+    EXPECT_EQ(calls_, (Calls{{c.spawned, "-service"}}));
+    EXPECT_EQ(Run(srv, "stop", 0, 1), "OpenService failed.\n");  // nothing runs
+    Use(true);
+    Run(srv, "install", 0);
+    EXPECT_NE(wtest::ReadWholeFile(srv.UnitPath()).find("\nExecStart=\"" + c.spawned + "\"  -service\n"),
+              std::string::npos);
+  }
   Use(false);
-  CVxSysSrv srv("WattloreService");
-  EXPECT_EQ(Run(srv, "start", 0), "Start Service Successed\n");
-  EXPECT_EQ(calls_, (Calls{{folder_.Path() + "VxShell_tests", "-service"}}));
-  EXPECT_EQ(Run(srv, "stop", 0), "OpenService failed.\n");  // nothing runs
+  {
+    CVxSysSrv::Environment env;
+    env.systemdRunning = [] { return false; };
+    env.spawnDetached = [](const std::vector<std::string>&) { return static_cast<pid_t>(-1); };
+    CVxSysSrv::SetEnvironment(env);
+  }
+  CVxSysSrv srv("WattloreService", "/nowhere/WattloreService");
+  EXPECT_EQ(Run(srv, "start", 0, 1), "");
+  EXPECT_NE(reason_.find("/nowhere/WattloreService"), std::string::npos) << reason_;
 }
 
 TEST_F(SysSrvTest, ServiceModeStatesAndStopCallback) {
   CVxSysSrv srv("WattloreService");
   std::atomic<int> stops{0};
-  srv.SetStopCallback([&] { ++stops; });
-  EXPECT_EQ(Run(srv, "-service", 1), "");
-  ASSERT_TRUE(wtest::WaitFor([&] { return srv.Status().dwCurrentState == SERVICE_RUNNING; }));
-  EXPECT_EQ(srv.Status().dwCheckPoint, 0u);
-  EXPECT_EQ(srv.Status().dwControlsAccepted, static_cast<DWORD>(SERVICE_ACCEPT_STOP));
-  // The pid file is held while the service runs.
-  std::string pid = wtest::ReadWholeFile(srv.PidFilePath());
-  EXPECT_EQ(pid, std::to_string(getpid()) + "\n");
-  kill(getpid(), SIGTERM);
-  ASSERT_TRUE(wtest::WaitFor([&] { return srv.Status().dwCurrentState == SERVICE_STOPPED; }));
-  EXPECT_EQ(stops.load(), 1);
-  EXPECT_EQ(access(srv.PidFilePath().c_str(), F_OK), -1);
+  std::string pidPath;
+  {
+    CVxSysSrv srv("WattloreService");
+    srv.SetStopCallback([&] { ++stops; });
+    EXPECT_EQ(Run(srv, "-service", 1), "");
+    ASSERT_TRUE(wtest::WaitFor([&] { return srv.Status().dwCurrentState == SERVICE_RUNNING; }));
+    EXPECT_EQ(srv.Status().dwCheckPoint, 0u);
+    EXPECT_EQ(srv.Status().dwControlsAccepted, static_cast<DWORD>(SERVICE_ACCEPT_STOP));
+    // The pid file is held while the service runs.
+    pidPath = srv.PidFilePath();
+    std::string pid = wtest::ReadWholeFile(pidPath);
+    EXPECT_EQ(pid, std::to_string(getpid()) + "\n");
+    kill(getpid(), SIGTERM);
+    ASSERT_TRUE(wtest::WaitFor([&] { return srv.Status().dwCurrentState == SERVICE_STOPPED; }));
+    ASSERT_TRUE(wtest::WaitFor([&] { return stops.load() == 1; }));
+    // A repeat while the host stops reaches the host, not the default action (which
+    // would end this process).
+    kill(getpid(), SIGTERM);
+    ASSERT_TRUE(wtest::WaitFor([&] { return stops.load() == 2; }));
+    EXPECT_EQ(srv.Status().dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
+    // The host has not ended yet: a stop request still sees it running.
+    EXPECT_EQ(access(pidPath.c_str(), F_OK), 0);
+  }
+  EXPECT_EQ(access(pidPath.c_str(), F_OK), -1);
 }
 
 // The stop verb without systemd reaches a service-mode process through its pid file.
@@ -199,12 +332,16 @@ TEST_F(SysSrvTest, StopWithoutSystemdSignalsTheRunningService) {
   });
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
-  Use(false);
+  // With systemd running too, a unit that is not active leaves the pid file to look at.
+  Use(true);
+  states_ = {"inactive"};
   CVxSysSrv ctl("WattloreService");
   std::string out = Run(ctl, "stop", 0);
   EXPECT_EQ(out.substr(0, 20), "Stopping JexService.");
   EXPECT_EQ(out.substr(out.size() - 21), "\nJexService stopped.\n");
   EXPECT_EQ(wtest::WaitChild(child), 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

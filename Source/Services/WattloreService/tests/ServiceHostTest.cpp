@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <future>
+#include <thread>
 
 #include "ControlSocket.h"
 #include "ServiceHost.h"
@@ -13,11 +14,16 @@ namespace {
 using namespace std::chrono_literals;
 using Log = std::vector<std::string>;
 
+// Runs while a module or the actions start (on the host's thread).
+using Hook = std::function<void(const std::string& module)>;
+
 struct FakeModule : IHostedLink {
-  FakeModule(Log& log, std::string name, bool ok) : log(log), name(std::move(name)), ok(ok) {}
+  FakeModule(Log& log, std::string name, bool ok, Hook hook = {})
+      : log(log), name(std::move(name)), ok(ok), hook(std::move(hook)) {}
   ~FakeModule() override { log.push_back("~" + name); }
   int Run() override {
     log.push_back(name + " run");
+    if (hook) hook(name);
     return ok ? 1 : 0;
   }
   void SetReceiveSockt() override { log.push_back(name + " receive"); }
@@ -25,18 +31,21 @@ struct FakeModule : IHostedLink {
   Log& log;
   std::string name;
   bool ok;
+  Hook hook;
 };
 
 struct FakeActions : IHostedActions {
-  FakeActions(Log& log, bool ok) : log(log), ok(ok) {}
+  FakeActions(Log& log, bool ok, Hook hook = {}) : log(log), ok(ok), hook(std::move(hook)) {}
   ~FakeActions() override { log.push_back("~WarnAct"); }
   int InitWarnAct() override {
     log.push_back("WarnAct init");
+    if (hook) hook("WarnAct");
     return ok ? 1 : 0;
   }
   void CloseWarnAct() override { log.push_back("WarnAct close"); }
   Log& log;
   bool ok;
+  Hook hook;
 };
 
 class ServiceHostTest : public wtest::ProgramFolderTest {
@@ -44,15 +53,15 @@ class ServiceHostTest : public wtest::ProgramFolderTest {
   void SetUp() override { setenv("WATTLORE_RUN_DIR", folder_.Path().c_str(), 1); }
   void TearDown() override { unsetenv("WATTLORE_RUN_DIR"); }
 
-  HostModules Modules(const std::string& failing = "") {
+  HostModules Modules(const std::string& failing = "", Hook hook = {}) {
     HostModules m;
-    auto make = [this, failing](const char* name) {
-      return [this, failing, name] { return std::make_unique<FakeModule>(log_, name, failing != name); };
+    auto make = [this, failing, hook](const char* name) {
+      return [this, failing, name, hook] { return std::make_unique<FakeModule>(log_, name, failing != name, hook); };
     };
     m.warnSrv = make("WarnSrv");
     m.netComm = make("NetComm");
     m.dbSrv = make("DBSrv");
-    m.warnAct = [this, failing] { return std::make_unique<FakeActions>(log_, failing != "WarnAct"); };
+    m.warnAct = [this, failing, hook] { return std::make_unique<FakeActions>(log_, failing != "WarnAct", hook); };
     return m;
   }
   HostOptions Options() {
@@ -131,6 +140,92 @@ TEST_F(ServiceHostTest, DatabaseAttemptsRetryThenGiveUp) {
     EXPECT_EQ(lines, c.retryLines);
     EXPECT_EQ(console_.find("Connect DDB Fail! Retry Max Count:31\r\n") != std::string::npos, c.gaveUp);
   }
+}
+
+// A stop asked for from another thread while the host waits for the database ends the
+// wait at once (it is an hour here) and starts nothing.
+TEST_F(ServiceHostTest, StopEndsTheDatabaseWait) {
+  HostOptions o = Options();
+  o.dbRetryInterval = std::chrono::hours(1);
+  int attempts = 0;
+  std::thread stopper;
+  CServiceMainDlg* self = nullptr;
+  o.connectDatabase = [&] {
+    if (++attempts == 1) stopper = std::thread([&] { self->RequestStop(); });
+    return false;
+  };
+  CServiceMainDlg host(Modules(), o);
+  self = &host;
+  EXPECT_EQ(host.Start(), 0);
+  stopper.join();
+  EXPECT_TRUE(host.Stopped());
+  EXPECT_EQ(attempts, 1);
+  EXPECT_TRUE(log_.empty()) << "a module started after the stop";
+  EXPECT_TRUE(QuitPosted());
+  EXPECT_NE(console_.find("Service stop requested.\r\n"), std::string::npos) << console_;
+}
+
+// A stop, by a signal or by the quit command on the channel, while a module starts: the
+// modules after it do not start, the started ones are shut down in order. The quit is
+// taken while the host's thread is busy, so the channel does not wait for it.
+TEST_F(ServiceHostTest, StopDuringTheStartOrderStartsNothingMore) {
+  struct Case {
+    std::string during;
+    bool byQuit;
+    Log started;
+    Log shutdown;
+  } cases[] = {
+      {"WarnSrv", false, {"WarnSrv run"}, {"~WarnSrv"}},
+      {"NetComm", true, {"WarnSrv run", "NetComm run"}, {"~NetComm", "~WarnSrv"}},
+      {"DBSrv", false, {"WarnSrv run", "NetComm run", "DBSrv run"}, {"~NetComm", "~WarnSrv", "~DBSrv"}},
+      {"WarnAct",
+       true,
+       {"WarnSrv run", "NetComm run", "DBSrv run", "WarnAct init"},
+       {"~NetComm", "~WarnSrv", "~DBSrv", "WarnAct close", "~WarnAct"}},
+  };
+  CVxLMsg peer;
+  ASSERT_EQ(peer.InitEngine("Wattlore2004", {}, nullptr, 0, 1000, 128), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    log_.clear();
+    CServiceMainDlg* self = nullptr;
+    Hook hook = [&](const std::string& module) {
+      if (module != c.during) return;
+      if (!c.byQuit) {
+        std::thread([&] { self->RequestStop(); }).join();
+        return;
+      }
+      // More than the ring holds, then the quit.
+      CVxkDataGroup value;
+      value.Add(1L, VxMakeDataID(1, 5, 1));
+      for (int i = 0; i < 40; ++i) ASSERT_EQ(peer.SendMsg(value, 0), 1);
+      CVxkDataGroup quit;
+      quit.Add(0L, MSGID_QUIT);
+      ASSERT_EQ(peer.SendMsg(quit, 0), 1);
+      EXPECT_TRUE(wtest::WaitFor([&] { return self->StopRequested(); })) << "the quit waited for the host's thread";
+    };
+    CServiceMainDlg host(Modules("", hook), Options());
+    self = &host;
+    EXPECT_EQ(host.Start(), 0);
+    EXPECT_TRUE(host.Stopped());
+    EXPECT_EQ(log_, c.started);
+    log_.clear();
+    host.Run();  // the quit was posted
+    EXPECT_EQ(log_, c.shutdown);
+  }
+}
+
+TEST_F(ServiceHostTest, RepeatedStopOnlySaysSo) {
+  CServiceMainDlg host(Modules(), Options());
+  ASSERT_EQ(host.Start(), 1);
+  host.RequestStop();
+  host.RequestStop();
+  EXPECT_EQ(console_.substr(console_.find("Service stop")),
+            "Service stop requested.\r\nService is already stopping.\r\n");
+  log_.clear();
+  host.Run();
+  EXPECT_EQ(log_, (Log{"~NetComm", "~WarnSrv", "~DBSrv", "WarnAct close", "~WarnAct"}));
+  EXPECT_FALSE(host.Stopped()) << "the start itself was complete";
 }
 
 TEST(QuitCommand, OnlyALongZeroStops) {
