@@ -68,6 +68,24 @@ bool ValidUnitName(const std::string& name) {
 
 std::string UnitFile(const std::string& name) { return CurrentEnv().unitFolder + "/" + name + ".service"; }
 
+// A path of the staged tree as it will be on the installed machine.
+std::string Installed(const std::string& path) {
+  const std::string& root = CurrentEnv().stagingRoot;
+  if (!root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/')
+    return path.substr(root.size());
+  return path;
+}
+
+// systemctl for a staged tree: enabling and disabling work on its files alone; the
+// manager's verbs have nothing to act on there.
+vxp::RunResult RunStaged(const std::string& root, const std::vector<std::string>& argv) {
+  if (argv.size() < 2 || argv[0] != "systemctl") return vxp::RunProgram(argv);
+  if (argv[1] != "enable" && argv[1] != "disable") return vxp::RunResult{0, ""};
+  std::vector<std::string> staged = {"systemctl", "--root=" + root};
+  staged.insert(staged.end(), argv.begin() + 1, argv.end());
+  return vxp::RunProgram(staged);
+}
+
 // The unit's state as systemctl names it; nothing when systemctl cannot be run.
 std::optional<std::string> ActiveState(const std::string& name) {
   vxp::RunResult r = CurrentEnv().run({"systemctl", "is-active", name + ".service"});
@@ -119,6 +137,16 @@ CVxSysSrv::Environment CVxSysSrv::DefaultEnvironment() {
     o.detach = true;
     return vxp::SpawnProcess(argv, o);
   };
+  // The installation step stages into $DESTDIR through this.
+  const char* staging = getenv("WATTLORE_SYSTEMD_ROOT");
+  if (staging && staging[0] == '/') {
+    std::string root = staging;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    env.stagingRoot = root;
+    env.unitFolder = root + "/etc/systemd/system";
+    env.systemdRunning = [] { return false; };
+    env.run = [root](const std::vector<std::string>& argv) { return RunStaged(root, argv); };
+  }
   return env;
 }
 
@@ -249,7 +277,7 @@ std::string CVxSysSrv::PidFilePath() const {
 }
 
 std::string CVxSysSrv::UnitText(const Unit& unit) {
-  std::string folder = vxp::ProgramFolder();
+  std::string folder = Installed(vxp::ProgramFolder());
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return "[Unit]\n"
          "Description=" + unit.name + "\n"
@@ -315,7 +343,7 @@ int CVxSysSrv::RemoveUnit(const std::string& name) {
 
 CVxSysSrv::Unit CVxSysSrv::ServiceUnit() const {
   std::string quoted;
-  for (char c : m_szProgram) {
+  for (char c : Installed(m_szProgram)) {
     if (c == '%') quoted += '%';  // systemd specifier escape
     quoted += c;
   }

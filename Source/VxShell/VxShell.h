@@ -59,6 +59,9 @@ class CVxSysSrv {
     // Starts the program detached (the start verb without systemd).
     std::function<pid_t(const std::vector<std::string>&)> spawnDetached;
     std::string unitFolder = "/etc/systemd/system";
+    // A staged installation's root folder (empty: this machine). Units go below it,
+    // name the paths as they will be once installed, and are enabled offline.
+    std::string stagingRoot;
     std::chrono::milliseconds pollInterval{1000};
     int maxStopPolls = 60;  // stop gives up after this many polls
   };

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "VxShell.h"
 #include "WattloreTesting/TestSupport.h"
 
@@ -97,6 +99,34 @@ TEST_F(SysSrvTest, InstallWritesUnitWithQuotedPathAndTwoBlanks) {
   EXPECT_NE(text.find("Type=simple\n"), std::string::npos);
   EXPECT_NE(text.find("Restart=on-failure\n"), std::string::npos);
   EXPECT_NE(text.find("WantedBy=multi-user.target\n"), std::string::npos);
+}
+
+// An installation staged below a root folder: the unit lands below it, names the
+// installed paths, and is enabled offline.
+TEST_F(SysSrvTest, StagedInstallNamesTheInstalledPaths) {
+  const std::string root = folder_.Path() + "stage";
+  const std::string home = root + "/opt/wattlore/";
+  ASSERT_EQ(system(("mkdir -p '" + home + "' '" + root + "/etc/systemd/system'").c_str()), 0);
+  const char* oldHome = getenv("WATTLORE_HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  setenv("WATTLORE_HOME", home.c_str(), 1);
+  setenv("WATTLORE_SYSTEMD_ROOT", (root + "/").c_str(), 1);
+  CVxSysSrv::SetEnvironment(CVxSysSrv::DefaultEnvironment());
+  unsetenv("WATTLORE_SYSTEMD_ROOT");
+  {
+    CVxSysSrv srv("WattloreSE", (home + "WattloreService").c_str());
+    Run(srv, "install", 0);
+    std::string text = wtest::ReadWholeFile(root + "/etc/systemd/system/WattloreSE.service");
+    EXPECT_NE(text.find("ExecStart=\"/opt/wattlore/WattloreService\"  -service\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WorkingDirectory=/opt/wattlore\n"), std::string::npos) << text;
+    struct stat st {};
+    EXPECT_EQ(lstat((root + "/etc/systemd/system/multi-user.target.wants/WattloreSE.service").c_str(), &st), 0)
+        << reason_;
+    Run(srv, "remove", 0);
+    EXPECT_NE(stat((root + "/etc/systemd/system/WattloreSE.service").c_str(), &st), 0);
+    EXPECT_NE(lstat((root + "/etc/systemd/system/multi-user.target.wants/WattloreSE.service").c_str(), &st), 0);
+  }
+  setenv("WATTLORE_HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(SysSrvTest, LongServiceNameIsCutTo31) {
