@@ -161,6 +161,10 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
   }
   int count = m_pVxDB->GetRecordCount();
   for (int row = 0; row < count && !m_pVxDB->IsEof(); ++row) {
+    if (m_Cancel && m_Cancel()) {
+      Log(300, "device announcements stopped after %d of %d: the service is stopping", row, count);
+      break;
+    }
     tagHISTORY_DEVICE dev;
     dev.a_id = m_pVxDB->GetIntValue("a_id");
     dev.ab_id = m_pVxDB->GetIntValue("ab_id");

@@ -69,6 +69,7 @@ struct CMsgEngineState {
   CPendingWrites m_Pending;
   // Seconds since 1970 for the save windows and the row and event times.
   std::function<std::time_t()> m_Clock = [] { return std::time(nullptr); };
+  std::function<bool()> m_Cancel;
 };
 
 class CMsgEngine : private CMsgEngineState, public CVxLMsg {
@@ -96,6 +97,9 @@ class CMsgEngine : private CMsgEngineState, public CVxLMsg {
 
   // Replaces the clock (before Initialize; tests and benchmarks).
   void SetClock(std::function<std::time_t()> clock) { m_Clock = std::move(clock); }
+  // Asked between two device announcements (10 ms apart, so about 30 s for 2999
+  // adapters); true ends them, so a stop of the service need not wait for the rest.
+  void SetCancel(std::function<bool()> cancel) { m_Cancel = std::move(cancel); }
   // A copy of the device record, for tests; false when it is not known.
   bool GetDevice(int device, tagHISTORY_DEVICE& out);
 

@@ -77,6 +77,7 @@ int CVxDBSrv::Run() {
 
   m_pMsgEngine = new CMsgEngine();
   if (m_Timing.clock) m_pMsgEngine->SetClock(m_Timing.clock);
+  m_pMsgEngine->SetCancel(m_Cancel);
   WriteTrace(0, "CVxDBSrv::Run() \r\n");
   if (!m_pMsgEngine->InitEngine(channel.c_str(), {}, nullptr, 0, channelSize, 128)) {
     vxdbsrv::Log(400, "m_pMsgEngine: Init MsgEnginge: '%s' Fail! \r\n", channel.c_str());

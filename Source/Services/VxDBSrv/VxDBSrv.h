@@ -29,6 +29,8 @@ class CVxDBSrv {
     int startWaitMs = 500;               // pause between opening the channel and loading
   };
   void SetTiming(const Timing& timing) { m_Timing = timing; }
+  // Asked during the start-up's device announcements; true ends them early (set before Run).
+  void SetCancel(std::function<bool()> cancel) { m_Cancel = std::move(cancel); }
   // The engine (null before Run), for tests.
   CMsgEngine* GetEngine() const { return m_pMsgEngine; }
 
@@ -36,4 +38,5 @@ class CVxDBSrv {
   CMsgEngine* m_pMsgEngine = nullptr;
   CHistoryThread* m_pHistoryThread = nullptr;
   Timing m_Timing;
+  std::function<bool()> m_Cancel;
 };

@@ -36,6 +36,7 @@ class DBSrvModule final : public IHostedModule {
  public:
   explicit DBSrvModule(const ModuleSetup& setup) { Prepare(setup.dbSrv, m_Module); }
   int Run() override { return m_Module.Run(); }
+  void SetCancel(std::function<bool()> cancel) override { m_Module.SetCancel(std::move(cancel)); }
 
  private:
   CVxDBSrv m_Module;

@@ -162,6 +162,7 @@ bool CServiceMainDlg::RunModule(std::unique_ptr<T>& slot, const std::function<st
     return true;
   }
   slot = make();
+  if (slot) slot->SetCancel([this] { return StopRequested(); });
   if (slot && slot->Run() == 1) {
     Print(ok);
     return true;

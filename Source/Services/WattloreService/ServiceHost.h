@@ -40,6 +40,8 @@ class IHostedModule {
  public:
   virtual ~IHostedModule() = default;
   virtual int Run() = 0;  // 1 running
+  // Asked during a long start step; true: the host is stopping, end the step early.
+  virtual void SetCancel(std::function<bool()>) {}
 };
 class IHostedLink : public IHostedModule {
  public:

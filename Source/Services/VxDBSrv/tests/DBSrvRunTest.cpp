@@ -153,6 +153,28 @@ TEST_F(DBSrvRunTest, VerifyCodesAreAnnouncedProtected) {
   }
 }
 
+// A stop of the service ends the announcements at once instead of after every device.
+TEST_F(DBSrvRunTest, CancelEndsTheDeviceAnnouncements) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  Configure(server, db.Name(), server.password);
+  Listener link;
+  ASSERT_EQ(link.InitEngine(channel_.c_str(), {}, nullptr, 0, 1000, 128), 1);
+  int asked = 0;
+  CVxDBSrv srv;
+  srv.SetTiming({{}, 60000, 0});
+  srv.SetCancel([&] { return ++asked > 1; });  // a stop arrives after the first device
+  ASSERT_EQ(srv.Run(), 1);
+  EXPECT_EQ(asked, 2);
+  // Only the first device was loaded and announced.
+  int loaded = 0;
+  for (int device = 1; device <= 4; ++device) {
+    tagHISTORY_DEVICE d;
+    loaded += srv.GetEngine()->GetDevice(device, d) ? 1 : 0;
+  }
+  EXPECT_EQ(loaded, 1);
+  ASSERT_TRUE(wtest::WaitFor([&] { return link.Got().size() >= 1; }));
+}
+
 TEST_F(DBSrvRunTest, FailedConnectionIsReportedWithoutThePassword) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   Configure(server, db.Name(), "not-the-password-4711");

@@ -230,14 +230,15 @@ TEST_F(ServiceProgramTest, SignalDuringTheDatabaseAttemptsEndsThemAndExitsCleanl
   }
 }
 
-// The alarm module's load waits on a table that the test holds locked, so the stop
+// The alarm module's load of the power switches waits on a table that the test holds locked, so the stop
 // arrives while the start order is in that step; nothing after it starts.
 TEST_F(ServiceProgramTest, SignalDuringTheStartOrderStartsNothingMore) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
-  Configure(server, db.Name());
+  // Only the alarm module reads the power switches, and only with this option.
+  Configure(server, db.Name(), "[SGINALENVI]\r\nPower_Switch=1\r\n");
   for (const StopCase& c : {kStopCases[0], kStopCases[2]}) {
     SCOPED_TRACE(c.mode);
-    TableLock lock(db, "t_area WRITE");
+    TableLock lock(db, "t_devPowerSwitch WRITE");
     ASSERT_EQ(lock.Error(), "");
     Launch(Args(c));
     ASSERT_TRUE(SomeoneWaitsForALock(db)) << Output();
