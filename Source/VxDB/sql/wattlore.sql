@@ -373,8 +373,9 @@ INSERT /*! IGNORE */ INTO t_user (u_id, u_name, u_password) VALUES
 -- Raw values are the adapters' integers; a page shows raw value x p_adjustk. Measured
 -- quantities travel in hundredths of their unit (p_adjustk 0.01), state words as 1
 -- active / 0 normal. p_fieldtype 7 marks a scaled number, 3 an integer or state.
--- our choice: the keys (p_index 1001.. type 1, 2001.. type 10, 3001.. type 12, 4001..
--- every type; wd_index = 1000 x type group + wd_id), the column names and the texts.
+-- our choice: the keys (p_index from 1001 for type 1, 2001 for type 10, 3001 for type
+-- 12, 4001 for every type; wd_index 1000, 2000 or 3000 + wd_id for types 1, 10 and 12),
+-- the column names and the texts.
 
 -- Single-phase UPS (type 1): ratings (kind 5), measurements and state words (kind 6),
 -- the sixteen inputs of a signal board.
