@@ -133,17 +133,18 @@ TEST_F(SeedEndToEndTest, HistoryAlarmEventIntervalAndMailFromTheSeed) {
       "SELECT GROUP_CONCAT(CONCAT(ab_id, ':', wd_id, '=', el_value) ORDER BY el_id) FROM t_eventlist WHERE wd_id < 995";
   EXPECT_EQ(scalar(deviceEvents), "");
 
-  // A mail with `subject` about device `name`.
-  auto mailed = [&](const std::string& subject, const std::string& name) {
-    return wtest::WaitFor(
-        [&] {
-          for (const wtest::LocalSmtpServer::Message& m : smtp.Messages(1, 0ms))
-            if (m.subject.find(subject) != std::string::npos && m.text.find(name) != std::string::npos &&
-                m.rcptTo == std::vector<std::string>{"duty@site.test"})
-              return true;
-          return false;
-        },
-        20s);
+  // The mails to the receiver with `subject` about device `name`, and a wait for more
+  // of them than `before`.
+  auto mails = [&](const std::string& subject, const std::string& name) {
+    size_t n = 0;
+    for (const wtest::LocalSmtpServer::Message& m : smtp.Messages(1, 0ms))
+      if (m.subject.find(subject) != std::string::npos && m.text.find(name) != std::string::npos &&
+          m.rcptTo == std::vector<std::string>{"duty@site.test"})
+        ++n;
+    return n;
+  };
+  auto mailed = [&](const std::string& subject, const std::string& name, size_t before = 0) {
+    return wtest::WaitFor([&] { return mails(subject, name) > before; }, 20s);
   };
 
   // A mains failure of each type raises that type's mains-failure alarm and ends with
@@ -178,10 +179,11 @@ TEST_F(SeedEndToEndTest, HistoryAlarmEventIntervalAndMailFromTheSeed) {
   EXPECT_EQ(scalar(deviceEvents), "1:6=1,1:6=0,2:2=1,2:2=0") << "other device alarms happened";
 
   // An adapter that stops answering raises the link alarm.
+  const size_t lostBefore = mails("Communication lost", "Single");
   single.SetSilent(true);
   EXPECT_TRUE(waitFor("SELECT el_value FROM t_eventlist WHERE ab_id=1 AND wd_id=999 ORDER BY el_id DESC LIMIT 1", "1"))
       << "no link alarm";
-  EXPECT_TRUE(mailed("Communication lost", "Single"));
+  EXPECT_TRUE(mailed("Communication lost", "Single", lostBefore));
 
   ASSERT_TRUE(Quit());
   host_.join();
