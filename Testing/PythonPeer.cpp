@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+
+#include "WattloreTesting/TestSupport.h"
 
 extern char** environ;
 
@@ -28,18 +30,33 @@ PythonPeer::PythonPeer(const std::string& script, const std::vector<std::string>
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int out[2];
+  int out[2], life[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error(script + ": pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  int rc = posix_spawn(&pid_, kPython, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
+  if (pipe2(life, O_CLOEXEC) != 0) {
     close(out[0]);
+    close(out[1]);
+    throw std::runtime_error(script + ": pipe");
+  }
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // Only async-signal-safe calls until exec: the test runs threads. The peer dies
+    // with the test's thread even when the test is killed, and reads the other end of
+    // `life` as its standard input, whose end also makes it leave.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(life[0], STDIN_FILENO) < 0) _exit(127);
+    execve(kPython, argv.data(), environ);
+    _exit(127);
+  }
+  close(out[1]);
+  close(life[0]);
+  if (pid_ < 0) {
+    close(out[0]);
+    close(life[1]);
     throw std::runtime_error(script + ": cannot start " + std::string(kPython));
   }
+  life_ = life[1];
   std::string line;
   char c;
   pollfd p{out[0], POLLIN, 0};
@@ -47,18 +64,21 @@ PythonPeer::PythonPeer(const std::string& script, const std::vector<std::string>
   close(out[0]);
   port_ = static_cast<uint16_t>(atoi(line.c_str()));
   if (port_ == 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    Stop();
     throw std::runtime_error(script + " did not start (" + hint + ")");
   }
 }
 
-PythonPeer::~PythonPeer() {
+PythonPeer::~PythonPeer() { Stop(); }
+
+void PythonPeer::Stop() {
+  if (life_ >= 0) close(life_);
+  life_ = -1;
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    WaitChild(pid_, std::chrono::seconds(10));  // kills and reaps it when it lingers
   }
+  pid_ = -1;
 }
 
 }  // namespace wtest

@@ -32,6 +32,53 @@ SimItem SimItem::Text(WORD id, const std::string& text) {
 
 SimItem SimItem::Mac(const SimMac& mac) { return {NET_PARA_MAC, NET_TYPE_BUFFER, Bytes(mac.begin(), mac.end())}; }
 
+std::vector<SimItem> SimUpsRatings() {
+  return {SimItem::Text(1, "Demo"), SimItem::Text(2, "Simulated UPS"), SimItem::Text(3, "1.0"),
+          SimItem::Text(4, "230"),  SimItem::Text(5, "4.3"),           SimItem::Text(6, "12"),
+          SimItem::Text(7, "50")};
+}
+
+std::vector<SimItem> SimUpsData(const SimUpsState& s) {
+  const int32_t input = s.mainsFailure ? 0 : s.inputVoltage;
+  return {SimItem::Long(1, input),
+          SimItem::Long(3, s.off ? 0 : s.outputVoltage),
+          SimItem::Long(4, s.off ? 0 : s.load),
+          SimItem::Long(5, s.frequency),
+          SimItem::Long(6, s.batteryVoltage),
+          SimItem::Long(7, s.temperature),
+          SimItem::Long(8, s.capacity),
+          SimItem::Long(12, s.batteryVoltage * 4),
+          SimItem::Short(0x8001, s.off),
+          SimItem::Short(0x8002, 0),
+          SimItem::Short(0x8003, 0),
+          SimItem::Short(0x8004, 0),
+          SimItem::Short(0x8005, s.bypass),
+          SimItem::Short(0x8006, s.batteryLow),
+          SimItem::Short(0x8007, s.mainsFailure),
+          SimItem::Short(0x801F, 0)};
+}
+
+std::vector<SimItem> SimThreePhaseData(const SimUpsState& s) {
+  const int32_t input = s.mainsFailure ? 0 : s.inputVoltage;
+  const int32_t output = s.off ? 0 : s.outputVoltage;
+  const int32_t load = s.off ? 0 : s.load;
+  std::vector<SimItem> items = {SimItem::Long(28, s.capacity), SimItem::Long(29, s.batteryVoltage * 16),
+                                SimItem::Long(30, 0), SimItem::Long(31, s.temperature), SimItem::Long(33, 3),
+                                SimItem::Long(46, s.bypass ? 2 : s.mainsFailure ? 1 : 0),
+                                SimItem::Long(47, s.frequency), SimItem::Long(48, 3), SimItem::Long(77, 0)};
+  for (WORD phase = 0; phase < 3; ++phase) {
+    items.push_back(SimItem::Long(WORD(35 + 4 * phase), input));  // input voltage A, B, C
+    items.push_back(SimItem::Long(WORD(36 + 4 * phase), s.mainsFailure ? 0 : 1200));
+    items.push_back(SimItem::Long(WORD(49 + 4 * phase), output));  // output voltage A, B, C
+    items.push_back(SimItem::Long(WORD(52 + 4 * phase), load));    // output load A, B, C
+  }
+  const std::pair<WORD, bool> words[] = {
+      {0x8011, s.mainsFailure}, {0x8013, s.load > 10000}, {0x8016, s.off},
+      {0x8021, s.batteryLow},   {0x8022, s.bypass},       {0x801F, false}};
+  for (const auto& [id, on] : words) items.push_back(SimItem::Short(id, on));
+  return items;
+}
+
 namespace {
 constexpr size_t kMaxDatagram = 65507;  // the largest UDP payload over IPv4
 

@@ -1,6 +1,7 @@
 #include "WattloreTesting/TestSupport.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,8 +65,12 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 pid_t ForkChild(const std::function<int()>& body) {
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    // A child of a test that dies (killed, or crashed before it waited) dies too.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
     int rc = 1;
     try {
       rc = body();

@@ -13,11 +13,14 @@ import threading
 import time
 import urllib.parse
 
+import peer_life
+
 parser = argparse.ArgumentParser()
 parser.add_argument("--folder", required=True)
 parser.add_argument("--cert")
 parser.add_argument("--key")
 args = parser.parse_args()
+peer_life.end_with_parent()
 lock = threading.Lock()
 count = 0
 

@@ -12,6 +12,8 @@ import ssl
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
+import peer_life
+
 parser = argparse.ArgumentParser()
 parser.add_argument("--folder", required=True)
 parser.add_argument("--cert")
@@ -19,6 +21,7 @@ parser.add_argument("--key")
 parser.add_argument("--user")
 parser.add_argument("--password", default="")
 args = parser.parse_args()
+peer_life.end_with_parent()
 # aiosmtpd warns about its own use of a deprecated field on every login.
 logging.getLogger("mail.log").setLevel(logging.ERROR)
 

@@ -60,6 +60,9 @@ class HistoryPass : public benchmark::Fixture {
     CVxDB db;
     db.Connect(name_.c_str(), server.c_str(), user_.c_str(), pass_.c_str());
     ApplyScript(db, WATTLORE_SQL_DIR "/wattlore.sql");
+    // The measured dictionary alone, in place of the installation's.
+    db.ExecuteSQL("delete from t_param");
+    db.ExecuteSQL("alter table t_batterymonitor_history drop column BatteryCount");
     for (int p = 1; p <= kUpsValues; ++p) {
       db.ExecuteSQL(("alter table t_ups_history add column V" + std::to_string(p) + " double null").c_str());
       db.ExecuteSQL(("insert into t_param (p_index, p_id, p_cmdup, ab_t_id, dt_id, p_fieldname) values (" +

@@ -94,14 +94,13 @@ mariadb_stop() {
   kill -9 "$pid" 2>/dev/null || true
 }
 
-# mariadb_apply_schema DIR DATABASE: gives an empty database the suite's tables and
-# start rows (Source/VxDB/sql/wattlore.sql); a database that has them is left alone.
+# mariadb_apply_schema DIR DATABASE: applies the suite's schema script
+# (Source/VxDB/sql/wattlore.sql) to the database: an empty one gets every table and
+# the installation's rows, one made by an earlier version gains what it lacks (tables,
+# columns, indexes, rows); rows that are there stay as they are.
 mariadb_apply_schema() {
-  local dir=$1 db=$2 sql have
+  local dir=$1 db=$2 sql
   sql="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/Source/VxDB/sql/wattlore.sql"
-  have=$(mariadb --no-defaults --socket="$dir/mysql.sock" -uroot -N -B -e \
-    "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='$db' AND table_name='t_ambrel'") || return 1
-  [ "$have" = "0" ] || return 0
   mariadb --no-defaults --socket="$dir/mysql.sock" -uroot "$db" <"$sql"
 }
 

@@ -1,6 +1,7 @@
-// Simulated UPS adapters on loopback addresses, for running the service on one machine
-// without hardware: each answers rating and data queries with slowly drifting mains
-// values; the first one fails its mains for a while now and then, so alarms happen.
+// Simulated single-phase UPS adapters on loopback addresses, for running the service on
+// one machine without hardware: each answers rating and data queries with the items of
+// the schema's dictionary and slowly drifting mains values; the first one fails its
+// mains for a while now and then, so alarms happen.
 #include <signal.h>
 
 #include <time.h>
@@ -18,9 +19,6 @@
 namespace {
 
 using wtest::SimAdapter;
-using wtest::SimItem;
-
-constexpr WORD kInputVoltage = 1, kOutputVoltage = 3, kMainsFailure = 0x8007;
 
 int Usage() {
   fprintf(stderr,
@@ -78,8 +76,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "SimAdapters: cannot listen on %s\n", place.c_str());
       return 1;
     }
-    sim->SetItems(NET_CMD_QUERY_RATING, {SimItem::Text(1, "Demo"), SimItem::Text(2, "Simulated UPS"),
-                                         SimItem::Text(3, "1.0")});
+    sim->SetItems(NET_CMD_QUERY_RATING, wtest::SimUpsRatings());
     printf("simulated adapter on %s\n", place.c_str());
     adapters.push_back(std::move(sim));
   }
@@ -110,9 +107,11 @@ int main(int argc, char** argv) {
       }
       const bool failing = i == 0 && failureSeconds > 0 && tick % (4L * failureSeconds) >= 3L * failureSeconds;
       input[i] = std::clamp(input[i] + step(random), 21000, 25000);
-      adapters[i]->SetItems(NET_CMD_QUERY_DATA, {SimItem::Long(kInputVoltage, failing ? 0 : input[i]),
-                                                 SimItem::Long(kOutputVoltage, 22000 + step(random) / 10),
-                                                 SimItem::Short(kMainsFailure, failing ? 1 : 0)});
+      wtest::SimUpsState state;
+      state.inputVoltage = input[i];
+      state.outputVoltage = 22000 + step(random) / 10;
+      state.mainsFailure = failing;
+      adapters[i]->SetItems(NET_CMD_QUERY_DATA, wtest::SimUpsData(state));
     }
   }
   timer_delete(timer);

@@ -3,6 +3,14 @@
 -- definition, one receiver, operators beside the administrator, and alarm intervals
 -- closed and open (with either marker). Adapters listen on loopback addresses only.
 
+-- The tests build their dictionary and definitions themselves, on these few rows in
+-- place of the installation's; the seeded history columns stay, but for the battery
+-- count, which tests add where they need it.
+DELETE FROM t_warncond;
+DELETE FROM t_warndefine;
+DELETE FROM t_param;
+ALTER TABLE t_batterymonitor_history DROP COLUMN BatteryCount;
+
 INSERT INTO t_area (a_id, a_name, a_memo, a_index, a_preid) VALUES
   (3001, 'Server room', '', 1, 3000),
   (3002, 'Office', 'second floor', 2, 3000);
@@ -14,8 +22,6 @@ INSERT INTO t_ambrel (ab_id, ab_name, ab_code, ab_t_id, a_id, ab_ip, ab_mac, ab_
   (3, 'Battery-C', 103, 12, 3002, '127.0.0.13', '', 7001, 10, '', 0, 1, 'memo', 0, 0, NULL),
   (4, 'Old UPS', 104, 1, 3002, '127.0.0.14', '', 7001, 10, '', 0, 1, '', 0, 1, '2024-01-02 03:04:05');
 
-ALTER TABLE t_ups_history ADD COLUMN InputVoltage DOUBLE NULL DEFAULT NULL;
-ALTER TABLE t_ups_history ADD COLUMN OutputVoltage DOUBLE NULL DEFAULT NULL;
 INSERT INTO t_param (p_index, p_id, p_cmdup, ab_t_id, dt_id, ls_type, p_fieldname, p_fieldtype, p_fielddesc,
                      p_unit, p_adjustk, p_listshow) VALUES
   (1, 1, 6, 1, 1, 1, 'InputVoltage', 9, 'Input voltage', 'V', 0.01, 1),

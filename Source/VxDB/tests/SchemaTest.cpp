@@ -116,6 +116,111 @@ TEST_F(SchemaTest, StartRows) {
   for (const std::string& h : histories) EXPECT_TRUE(tables.count(h)) << h;
 }
 
+// Applied again, to a database of an earlier version or to its own result, the script
+// adds what is missing and repeats no row.
+TEST_F(SchemaTest, AppliesAgainAndAddsWhatIsMissing) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kEmpty);
+  // A history table and an event list as an earlier version made them: no seeded
+  // columns, no indexes but the key.
+  ASSERT_EQ(data.Execute("CREATE TABLE t_ups_history (h_id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,"
+                         " ab_id INT NOT NULL DEFAULT 0, h_datetime DATETIME NULL DEFAULT NULL);"
+                         "CREATE TABLE t_eventlist (el_id INTEGER NOT NULL PRIMARY KEY AUTO_INCREMENT,"
+                         " ab_id INT NOT NULL DEFAULT 0, wd_id INT NOT NULL DEFAULT 0, el_time DATETIME NULL,"
+                         " el_value INT NOT NULL DEFAULT 0, el_isaffirm INT NOT NULL DEFAULT 0,"
+                         " u_id INT NOT NULL DEFAULT 0, el_affirmtime DATETIME NULL,"
+                         " el_memo VARCHAR(1000) NOT NULL DEFAULT '');"
+                         "INSERT INTO t_ups_history (ab_id, h_datetime) VALUES (1, '2024-03-05 07:05:00')"),
+            "");
+  const std::string rows =
+      "SELECT CONCAT((SELECT COUNT(*) FROM t_param), ',', (SELECT COUNT(*) FROM t_warndefine), ',',"
+      " (SELECT COUNT(*) FROM t_warncond), ',', (SELECT COUNT(*) FROM t_status), ',',"
+      " (SELECT COUNT(*) FROM t_listshowtype), ',', (SELECT COUNT(*) FROM t_user))";
+  ASSERT_EQ(data.Execute(wtest::SqlScript("wattlore.sql")), "");
+  const std::optional<std::string> once = data.Scalar(rows);
+  ASSERT_EQ(data.Execute(wtest::SqlScript("wattlore.sql")), "") << "a second application fails";
+  EXPECT_EQ(data.Scalar(rows), once);
+  EXPECT_EQ(data.Scalar("SELECT COUNT(*) FROM t_ups_history"), "1") << "the old row is kept";
+
+  const std::string schema = "table_schema = '" + data.Name() + "'";
+  EXPECT_EQ(data.Scalar("SELECT COUNT(*) FROM information_schema.columns WHERE " + schema +
+                        " AND table_name = 't_ups_history' AND column_name = 'MainsFailure'"),
+            "1");
+  // Indexes the readers rely on, by table and columns in order.
+  struct Index {
+    const char* table;
+    const char* columns;
+  } indexes[] = {
+      {"t_ups_history", "ab_id,h_datetime"},
+      {"t_ups_history", "ab_id,h_id"},
+      {"t_ups3_history", "ab_id,h_datetime"},
+      {"t_ups3_history", "ab_id,h_id"},
+      {"t_batterymonitor_history", "ab_id,h_datetime"},
+      {"t_batterymonitor_history", "ab_id,h_id"},
+      {"t_battery_history", "ab_id,h_datetime"},
+      {"t_power_switch_history", "ab_id,h_datetime"},
+      {"t_ups_ammeter_history", "ab_id,h_datetime"},
+      {"t_eventlist", "el_time"},
+      {"t_eventlist", "ab_id,el_time"},
+      {"t_warndefine", "wd_id,ab_t_id"},
+  };
+  for (const Index& i : indexes) {
+    SCOPED_TRACE(std::string(i.table) + " (" + i.columns + ")");
+    EXPECT_EQ(data.Scalar("SELECT COUNT(*) FROM (SELECT index_name, GROUP_CONCAT(column_name ORDER BY seq_in_index)"
+                          " AS c FROM information_schema.statistics WHERE " +
+                          schema + " AND table_name = '" + i.table +
+                          "' GROUP BY index_name) AS x WHERE c = '" + i.columns + "'"),
+              "1");
+  }
+}
+
+// The installation's rows fit together: what each query returns must be empty.
+TEST_F(SchemaTest, TheSeededConfigurationIsConsistent) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchema);
+  const std::string schema = "'" + data.Name() + "'";
+  struct Check {
+    const char* what;
+    std::string query;
+  } checks[] = {
+      {"definitions without a condition of their type (the alarm engine would not build them)",
+       "SELECT GROUP_CONCAT(CONCAT(d.ab_t_id, ':', d.wd_id)) FROM t_warndefine d WHERE NOT EXISTS (SELECT 1 FROM "
+       "t_warncond c JOIN t_param p ON p.p_index = c.p_index WHERE c.wd_id = d.wd_id AND p.dt_id = d.dt_id)"},
+      {"conditions on parameters that do not exist",
+       "SELECT GROUP_CONCAT(c.wd_id) FROM t_warncond c LEFT JOIN t_param p ON p.p_index = c.p_index "
+       "WHERE p.p_index IS NULL"},
+      {"definitions of a type no adapter type has",
+       "SELECT GROUP_CONCAT(d.wd_index) FROM t_warndefine d LEFT JOIN t_ambrel_type t ON t.ab_t_id = d.ab_t_id "
+       "WHERE t.ab_t_id IS NULL"},
+      {"history parameters without their column",
+       "SELECT GROUP_CONCAT(p.p_fieldname) FROM t_param p JOIN t_devtype t ON t.dt_id = p.dt_id WHERE "
+       "p.p_cmdup = 6 AND NOT EXISTS (SELECT 1 FROM information_schema.columns c WHERE c.table_schema = " +
+           schema +
+           " AND ((c.table_name = t.dt_historytable AND c.column_name = p.p_fieldname) OR (c.table_name = "
+           "'t_battery_history' AND c.column_name = REGEXP_REPLACE(p.p_fieldname, '[0-9]+$', ''))))"},
+      {"status texts of parameters the type does not have",
+       "SELECT GROUP_CONCAT(DISTINCT CONCAT(s.ab_t_id, ':', s.p_id)) FROM t_status s WHERE NOT EXISTS "
+       "(SELECT 1 FROM t_param p WHERE p.p_id = s.p_id AND p.ab_t_id = s.ab_t_id)"},
+      {"parameters in a list group their type does not show",
+       "SELECT GROUP_CONCAT(p.p_index) FROM t_param p WHERE p.p_cmdup = 6 AND p.ls_type > 0 AND NOT EXISTS "
+       "(SELECT 1 FROM t_listshowtype l WHERE l.ab_t_id = p.ab_t_id AND l.ls_type = p.ls_type)"},
+  };
+  for (const Check& c : checks) EXPECT_EQ(data.Scalar(c.query).value_or(""), "") << c.what;
+
+  // Definitions the code looks for by number: the crisis alarms and the mains
+  // failures of the interval rows, each with its state word.
+  struct Needed {
+    int type;
+    int wdId;
+    int pId;
+  } needed[] = {{1, 1, 0x8001}, {1, 5, 0x8006}, {1, 6, 0x8007}, {10, 2, 0x8011}, {10, 18, 0x8021}, {10, 7, 0x8016}};
+  for (const Needed& n : needed) {
+    SCOPED_TRACE(std::to_string(n.type) + ":" + std::to_string(n.wdId));
+    EXPECT_EQ(data.Scalar("SELECT GROUP_CONCAT(p.p_id) FROM t_warndefine d JOIN t_warncond c ON c.wd_id = d.wd_id "
+                          "JOIN t_param p ON p.p_index = c.p_index AND p.dt_id = d.dt_id WHERE d.ab_t_id = " +
+                          std::to_string(n.type) + " AND d.wd_id = " + std::to_string(n.wdId)),
+              std::to_string(n.pId));
+  }
+}
+
 TEST_F(SchemaTest, TheSameScriptMakesTheFileDatabase) {
   std::string file = folder_.File("file.db");
   ASSERT_EQ(wtest::ApplyToFile(file, wtest::SqlScript("wattlore.sql")), "");

@@ -14,6 +14,9 @@ std::string SqlScript(const std::string& name);
 
 class SchemaDatabase {
  public:
+  // kSchema: what an installation gets (the tables and the seeded configuration);
+  // kSchemaAndFixtures: the fixtures' small installation on top, whose dictionary and
+  // definitions take the place of the seeded ones.
   enum Contents { kEmpty, kSchema, kSchemaAndFixtures };
   explicit SchemaDatabase(const TestDatabase& server, Contents contents = kSchemaAndFixtures);
   ~SchemaDatabase();

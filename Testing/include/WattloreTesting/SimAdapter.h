@@ -41,6 +41,29 @@ struct SimItem {
 
 using SimMac = std::array<BYTE, NET_MAC_SIZE>;
 
+// What a simulated UPS reports, in the adapters' units: measurements in hundredths,
+// state words as 1 active / 0 normal. The items carry the parameter ids of the
+// schema's dictionary, so its history columns, status texts and alarms apply.
+struct SimUpsState {
+  int32_t inputVoltage = 23000;
+  int32_t outputVoltage = 22000;
+  int32_t load = 3500;  // per cent of the rated load
+  int32_t frequency = 5000;
+  int32_t batteryVoltage = 1360;
+  int32_t temperature = 3100;
+  int32_t capacity = 10000;  // per cent
+  bool mainsFailure = false;
+  bool batteryLow = false;
+  bool bypass = false;
+  bool off = false;
+};
+
+// The rating reply of either UPS type (manufacturer, model, version, rated values).
+std::vector<SimItem> SimUpsRatings();
+// The data reply of a single-phase UPS (adapter type 1).
+std::vector<SimItem> SimUpsData(const SimUpsState& state);
+// The data reply of a three-phase UPS (adapter type 10): three equal phases.
+std::vector<SimItem> SimThreePhaseData(const SimUpsState& state);
 
 struct SimDatagram {
   Bytes data;

@@ -40,7 +40,8 @@ class ProgramFolderTest : public ::testing::Test {
   TempProgramFolder folder_;
 };
 
-// Runs `body` in a forked child; its return value is the exit code.
+// Runs `body` in a forked child; its return value is the exit code. The child gets
+// SIGKILL when the thread that forked it ends, so a killed test leaves none behind.
 pid_t ForkChild(const std::function<int()>& body);
 // Runs `body` in a child that may or may not read the file `path` and write in its
 // folder: root's child drops to an unprivileged user, anyone else's child is held off

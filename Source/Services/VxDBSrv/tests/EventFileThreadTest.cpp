@@ -42,8 +42,9 @@ std::string EventFile(const std::vector<Event>& events) {
 }
 
 // Adapter 1 (type 1) at 127.0.0.1; parameter 1 of the file raises alarm 6, parameter 2
-// alarm 7, parameter 3 maps to nothing.
+// alarm 7, parameter 3 maps to nothing (the installation's definitions give way).
 constexpr const char* kConfiguration =
+    "DELETE FROM t_warncond; DELETE FROM t_warndefine;"
     "INSERT INTO t_ambrel (ab_id, ab_name, ab_t_id, ab_ip, ab_enable, ab_delflag) VALUES (1, 'UPS-A', 1, "
     "'127.0.0.1', 1, 0);"
     "INSERT INTO t_param (p_index, p_id, ab_t_id, dt_id) VALUES (10, 32769, 1, 1), (11, 32770, 1, 1), "
