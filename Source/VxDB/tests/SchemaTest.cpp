@@ -1,5 +1,8 @@
 // The schema script on the test server and on a file database.
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <set>
 
@@ -219,6 +222,14 @@ TEST_F(SchemaTest, TheSeededConfigurationIsConsistent) {
                           std::to_string(n.type) + " AND d.wd_id = " + std::to_string(n.wdId)),
               std::to_string(n.pId));
   }
+
+  // Every seeded alarm names a sound the build ships.
+  const char* bin = std::getenv("WATTLORE_TEST_BIN");
+  ASSERT_NE(bin, nullptr);
+  auto files = data.Scalar("SELECT GROUP_CONCAT(DISTINCT wd_soundfile) FROM t_warndefine");
+  ASSERT_TRUE(files);
+  EXPECT_EQ(*files, "alarm.wav");
+  EXPECT_EQ(access((std::string(bin) + "/sound/" + *files).c_str(), R_OK), 0);
 }
 
 TEST_F(SchemaTest, TheSameScriptMakesTheFileDatabase) {
