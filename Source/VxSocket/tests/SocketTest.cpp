@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VxSocket.h"
+#include "WattloreTesting/Gate.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -386,30 +387,7 @@ TEST(TcpSocket, SendToAPeerThatStopsReadingTimesOut) {
   close(s);
 }
 
-// A door one thread waits at until another opens it.
-class Gate {
- public:
-  void Wait() {
-    std::unique_lock<std::mutex> g(m_);
-    reached_ = true;
-    cv_.notify_all();
-    cv_.wait(g, [&] { return open_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> g(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  bool WaitReached() {
-    std::unique_lock<std::mutex> g(m_);
-    return cv_.wait_for(g, 10s, [&] { return reached_; });
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool reached_ = false, open_ = false;
-};
+using wtest::Gate;
 
 // A TCP subclass that frees its members in its destructor right after StopDispatch,
 // as a real subclass's members go: a handler call from then on reads freed memory,
