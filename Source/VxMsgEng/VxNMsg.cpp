@@ -317,13 +317,13 @@ bool CNetClientSocket::Deliver(size_t total, const char* peerAddress, UINT peerP
   NMSG_WATCH(200, "VxMsgEng从[%s:%d]得到一个大小为[%d]的数据包:\n", peerAddress, static_cast<int>(peerPort),
              static_cast<int>(total));
   WatchDump(pdu, total);
+  m_since = m_pServer->Now();  // the handlers' time counts as OnDataReceived's
   tagVxk_SOCK peer{};
   std::snprintf(peer.szAddr, sizeof peer.szAddr, "%s", peerAddress ? peerAddress : "");
   peer.nPort = static_cast<int>(peerPort);
   if (m_hWnd && m_uMsg)
     SendMessage(m_hWnd, m_uMsg, reinterpret_cast<WPARAM>(&group), reinterpret_cast<LPARAM>(&peer));
   m_pVxkNetMsgEngine->OnReceive(&group, &peer);
-  m_since = m_pServer->Now();
   return true;
 }
 

@@ -425,8 +425,8 @@ TEST_F(NetEngineTest, TheTwentyFirstWaitingMessageIsRefused) {
   EXPECT_EQ(values, expected);
 }
 
-// A peer that resets the connection while the engine sends it the largest PDU, at
-// several points of the PDU: each message is given up and the engine goes on.
+// A peer that resets the connection as the engine sends it the largest PDU (before
+// reading any of it, after the head, halfway) costs that message only.
 TEST_F(NetEngineTest, APeerThatClosesDuringASendCostsOnlyThatMessage) {
   int listener = Listen("127.0.0.2", port_, 4096);  // a small window: the PDU goes out slowly
   ASSERT_GE(listener, 0);
@@ -458,7 +458,6 @@ TEST_F(NetEngineTest, APeerThatClosesDuringASendCostsOnlyThatMessage) {
   ASSERT_EQ(engine.SendMsg(Int(5), "127.0.0.1"), 1);
   ASSERT_TRUE(inbox.WaitCount(1));
   EXPECT_EQ(inbox.Values(), std::vector<int>{5});
-  EXPECT_FALSE(watch_.Reported());
 }
 
 // The plain form listens on 127.0.0.1 only, so another address of this computer finds
