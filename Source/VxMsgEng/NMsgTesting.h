@@ -1,6 +1,9 @@
 // Hooks for the tests of the network engine; not for production code.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "VxNMsg.h"
 
 struct NMsgTestAccess {
@@ -10,4 +13,8 @@ struct NMsgTestAccess {
   static unsigned long long ReceivedBytes(CVxNMsg& engine);
   // Connections being served.
   static int Connections(CVxNMsg& engine);
+  // The clock the idle time-out is measured with (empty: the steady clock again).
+  static void SetClock(CVxNMsg& engine, std::function<std::chrono::steady_clock::time_point()> clock);
+  // One pass of the idle check, as the worker does it between messages.
+  static void DropStalled(CVxNMsg& engine);
 };

@@ -1,5 +1,6 @@
 #include "VxNMsg.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@ namespace {
 constexpr const char* kModule = "VxMsgEng.dll";
 constexpr BYTE kMagic[4] = {0xD7, 0x09, 0xD7, 0x09};
 constexpr const char* kLoopback = "127.0.0.1";
+// Ended connections still handing their last packets over are not counted against
+// the connection limit; this bounds how many of them may pile up behind slow handlers.
+constexpr size_t kMaxEnding = 1024;
+constexpr auto kReportInterval = std::chrono::minutes(1);
+
+using Clock = std::chrono::steady_clock;
 
 #define NMSG_WATCH(level, ...) (InitWatch(kModule, (level)), Watch(__VA_ARGS__))
 #define NMSG_REPORT(text) VX_WATCH_ERROR(kModule, (text))
@@ -48,6 +56,14 @@ Frame Judge(const BYTE* p, size_t n, size_t& total) {
   if (n < total) return Frame::Incomplete;
   const BYTE* end = p + NMSG_HEAD_SIZE + dataLen - 2;
   return end[0] == 0xFF && end[1] == 0xFF ? Frame::Complete : Frame::Garbage;
+}
+
+// Closes with a reset, so a sender whose connection was refused sees a failure
+// instead of an orderly close that looks like a delivered message.
+void Refuse(int socket) {
+  linger abort{1, 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  ::close(socket);
 }
 
 std::vector<BYTE> BuildPdu(const std::vector<BYTE>& form, const tagVxk_PDU_HEAD* head) {
@@ -82,12 +98,28 @@ class CNetServerSocket;
 // engine), which only reports what a peer may send back.
 class CNetClientSocket : public CVxSocket {
  public:
-  CNetClientSocket(CNetServerSocket* server, CVxNMsg* engine, HWND window, UINT message)
-      : m_pServer(server), m_pVxkNetMsgEngine(engine), m_hWnd(window), m_uMsg(message) {}
-  ~CNetClientSocket() override { Close(); }
+  CNetClientSocket(CNetServerSocket* server, CVxNMsg* engine, HWND window, UINT message, Clock::time_point now = {})
+      : m_pServer(server), m_pVxkNetMsgEngine(engine), m_hWnd(window), m_uMsg(message), m_since(now) {}
+  ~CNetClientSocket() override {
+    StopDispatch();
+    Close();
+  }
 
   void OnDataReceived(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort) override;
   void onClose(int reason) override;
+  // Still open, with nothing received waiting to be handled, and no PDU completed
+  // since `timeout` before `now` (counted from the accept or the last PDU): the peer,
+  // not a slow handler, holds the connection up.
+  bool Stalled(Clock::time_point now, Clock::duration timeout) {
+    return IsOpen() && !m_bHandling && GetBuffDataSize() == 0 && now - m_since.load() >= timeout;
+  }
+  // Ends a stalled connection; true the first time (its receive thread may not have
+  // seen the end yet when the next check comes).
+  bool DropStalled() {
+    if (m_bStallDropped) return false;
+    m_bStallDropped = true;
+    return Disconnect() != 0;
+  }
 
  private:
   // Takes every complete PDU from the front of the buffer; false on garbage.
@@ -101,6 +133,9 @@ class CNetClientSocket : public CVxSocket {
   std::vector<BYTE> m_buffer;  // NMSG_MAX_PDU bytes once the first data arrive
   size_t m_nFill = 0;
   bool m_bDropped = false;  // garbage came: the rest of the connection is ignored
+  std::atomic<Clock::time_point> m_since;  // when the PDU now awaited began to be awaited
+  std::atomic<bool> m_bHandling{false};    // OnDataReceived runs
+  bool m_bStallDropped = false;             // the server's lock
 };
 
 // The listening socket: accepts peers up to the connection limit.
@@ -117,7 +152,21 @@ class CNetServerSocket : public CVxSocket {
     std::lock_guard<std::mutex> g(m_lock);
     m_nLimit = size_t(std::max(connections, 1));
   }
+  void SetIdleTimeout(DWORD ms) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_idleTimeout = std::chrono::milliseconds(ms);
+  }
+  void SetClock(std::function<Clock::time_point()> clock) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_clock = clock ? std::move(clock) : [] { return Clock::now(); };
+  }
+  Clock::time_point Now() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_clock();
+  }
   int OnAccept(int socket) override;
+  // Ends the connections that stalled in the middle of a PDU.
+  void DropStalled();
   // Called by a connection on the clean-up thread just before it deletes itself.
   void Release(CNetClientSocket* client);
   // Stops accepting, ends every connection and waits until each has let go.
@@ -139,16 +188,27 @@ class CNetServerSocket : public CVxSocket {
   size_t m_nLimit = NMSG_DEFAULT_CONNECTIONS;
   bool m_bClosing = false;
   std::atomic<unsigned long long> m_nReceived{0};
+  std::function<Clock::time_point()> m_clock = [] { return Clock::now(); };
+  Clock::duration m_idleTimeout = std::chrono::milliseconds(NMSG_IDLE_TIMEOUT);
+  unsigned long m_nTimedOut = 0;  // connections dropped for stalling
+  unsigned long m_nReported = 0;  // of them, those written to the watch log
+  bool m_bEverReported = false;
+  Clock::time_point m_lastReport{};
 };
 
 int CNetServerSocket::OnAccept(int socket) {
   std::lock_guard<std::mutex> g(m_lock);
-  if (m_bClosing || m_clients.size() >= m_nLimit) {
-    ::close(socket);
-    NMSG_WATCH(300, "VxMsgEng: %zu connections open, a new one was refused\n", m_clients.size());
+  // A connection whose peer has gone counts no more, although its object lives on
+  // until its last packets were handled.
+  const size_t open = size_t(std::count_if(m_clients.begin(), m_clients.end(), [](CNetClientSocket* c) {
+    return c->IsOpen() != 0;
+  }));
+  if (m_bClosing || open >= m_nLimit || m_clients.size() - open >= kMaxEnding) {
+    Refuse(socket);  // before anything is read from it
+    NMSG_WATCH(300, "VxMsgEng: %zu connections open, a new one was refused\n", open);
     return 1;
   }
-  auto* client = new CNetClientSocket(this, m_pVxkNetMsgEngine, m_hWnd, m_uMsg);
+  auto* client = new CNetClientSocket(this, m_pVxkNetMsgEngine, m_hWnd, m_uMsg, m_clock());
   if (!client->Accept(socket)) {  // the handle is closed again
     delete client;
     return 1;
@@ -160,6 +220,25 @@ int CNetServerSocket::OnAccept(int socket) {
 void CNetServerSocket::Release(CNetClientSocket* client) {
   std::lock_guard<std::mutex> g(m_lock);
   m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
+}
+
+void CNetServerSocket::DropStalled() {
+  unsigned long report = 0;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_idleTimeout.count() == 0) return;
+    const Clock::time_point now = m_clock();
+    for (CNetClientSocket* c : m_clients)
+      if (c->Stalled(now, m_idleTimeout) && c->DropStalled()) ++m_nTimedOut;
+    if (m_nTimedOut > m_nReported && (!m_bEverReported || now - m_lastReport >= kReportInterval)) {
+      report = m_nTimedOut - m_nReported;
+      m_nReported = m_nTimedOut;
+      m_bEverReported = true;
+      m_lastReport = now;
+    }
+  }
+  if (report)
+    NMSG_WATCH(300, "VxMsgEng: %lu connection(s) stalled in the middle of a packet and were closed\n", report);
 }
 
 void CNetServerSocket::Shutdown() {
@@ -185,6 +264,11 @@ void CNetClientSocket::OnDataReceived(BYTE* const data, DWORD length, const char
     return;
   }
   if (m_bDropped) return;
+  m_bHandling = true;
+  struct Handled {
+    std::atomic<bool>& flag;
+    ~Handled() { flag = false; }
+  } handled{m_bHandling};
   m_pServer->CountReceived(length);
   if (m_buffer.empty()) m_buffer.resize(NMSG_MAX_PDU);
   // A sound PDU is never longer than the buffer, so a full buffer always starts with
@@ -233,6 +317,7 @@ bool CNetClientSocket::Deliver(size_t total, const char* peerAddress, UINT peerP
   NMSG_WATCH(200, "VxMsgEng从[%s:%d]得到一个大小为[%d]的数据包:\n", peerAddress, static_cast<int>(peerPort),
              static_cast<int>(total));
   WatchDump(pdu, total);
+  m_since = m_pServer->Now();  // the handlers' time counts as OnDataReceived's
   tagVxk_SOCK peer{};
   std::snprintf(peer.szAddr, sizeof peer.szAddr, "%s", peerAddress ? peerAddress : "");
   peer.nPort = static_cast<int>(peerPort);
@@ -257,6 +342,9 @@ class CVxkMsgThread : public CVxThread {
   int Init(const char* address, int port, HWND window, UINT message);
   int Queue(const CVxkDataGroup& group, const char* address, const tagVxk_PDU_HEAD* head);
   void SetLimit(int connections) { m_server.SetLimit(connections); }
+  void SetIdleTimeout(DWORD ms) { m_server.SetIdleTimeout(ms); }
+  void SetClock(std::function<Clock::time_point()> clock) { m_server.SetClock(std::move(clock)); }
+  void DropStalled() { m_server.DropStalled(); }
 
   void SetPaused(bool paused);
   unsigned long long Received() const { return m_server.Received(); }
@@ -353,6 +441,7 @@ int CVxkMsgThread::Queue(const CVxkDataGroup& group, const char* address, const 
 }
 
 int CVxkMsgThread::Run() {
+  m_server.DropStalled();
   Entry entry;
   {
     std::unique_lock<std::mutex> g(m_lock);
@@ -444,6 +533,12 @@ int CVxNMsg::SendMsg(CVxkDataGroup group, const char* address, tagVxk_PDU_HEAD* 
 
 void CVxNMsg::SetMaxConnections(int connections) { m_pThread->SetLimit(connections); }
 
+void CVxNMsg::SetIdleTimeout(DWORD ms) { m_pThread->SetIdleTimeout(ms); }
+
 void NMsgTestAccess::SetPaused(CVxNMsg& engine, bool paused) { engine.m_pThread->SetPaused(paused); }
 unsigned long long NMsgTestAccess::ReceivedBytes(CVxNMsg& engine) { return engine.m_pThread->Received(); }
 int NMsgTestAccess::Connections(CVxNMsg& engine) { return engine.m_pThread->Connections(); }
+void NMsgTestAccess::SetClock(CVxNMsg& engine, std::function<std::chrono::steady_clock::time_point()> clock) {
+  engine.m_pThread->SetClock(std::move(clock));
+}
+void NMsgTestAccess::DropStalled(CVxNMsg& engine) { engine.m_pThread->DropStalled(); }

@@ -25,6 +25,7 @@ inline constexpr int NMSG_MAX_QUEUE = 20;
 inline constexpr int NMSG_MAX_ADDRESS = 29;
 inline constexpr int NMSG_DEFAULT_CONNECTIONS = 64;
 inline constexpr DWORD NMSG_SEND_TIMEOUT = 3000;
+inline constexpr DWORD NMSG_IDLE_TIMEOUT = 30000;
 
 // A head given to SendMsg. On the wire the spare byte is left out.
 struct tagVxk_PDU_HEAD {
@@ -80,8 +81,15 @@ class CVxNMsg {
   // messages wait. A message that cannot be delivered is dropped.
   int SendMsg(CVxkDataGroup group, const char* address, tagVxk_PDU_HEAD* head = nullptr);
 
-  // Connections served at once (default 64); a peer beyond them is closed at once.
+  // Connections served at once (default 64). A peer beyond them is reset before
+  // anything is read from it, so it sees its send fail. A connection counts until its
+  // peer closes it.
   void SetMaxConnections(int connections);
+  // A connection that completes no PDU for `ms` milliseconds since it was accepted or
+  // since its last PDU is closed (default 30 s; 0: never), so stalled peers cannot
+  // hold every slot. Closures are counted and written to the watch log at most once
+  // a minute.
+  void SetIdleTimeout(DWORD ms);
 
  private:
   friend struct NMsgTestAccess;

@@ -153,20 +153,11 @@ class CCleanupThread : public CVxThread {
     }();
     return *t;
   }
-  void Add(CSocketComm* comm) {
-    {
-      std::lock_guard<std::mutex> g(m_lock);
-      m_list.push_back(comm);
-    }
-    m_cv.notify_all();
-  }
-  // Takes the worker off the list and waits for an onClose in progress on it, unless
-  // that onClose is the caller (a handler that deletes its own object).
-  void Remove(CSocketComm* comm) {
-    std::unique_lock<std::mutex> g(m_lock);
-    m_list.remove(comm);
-    if (m_running == comm && std::this_thread::get_id() != m_runner) m_cv.wait(g, [&] { return m_running != comm; });
-  }
+  void Add(CSocketComm* comm);
+  // Takes the worker off the list for good, so no later end of its connection reaches
+  // its owner either, and waits for an onClose in progress on it, unless that onClose
+  // is the caller (a handler that deletes its own object).
+  void Withdraw(CSocketComm* comm);
 
  protected:
   int Run() override;
@@ -189,15 +180,21 @@ class CSocketComm {
     }
   }
   ~CSocketComm() {
-    m_dispatch.Stop();
+    StopDispatch();
     SOCK_WATCH(400, "DESTRUCT................\n");
     Close();
-    CCleanupThread::Get().Remove(this);
     if (m_stopFd >= 0) close(m_stopFd);
+  }
+
+  // After this nothing reaches the owner any more: neither packets nor onClose.
+  void StopDispatch() {
+    m_dispatch.Stop();
+    CCleanupThread::Get().Withdraw(this);
   }
 
   int Open(int fd, int type, bool listening) {
     std::lock_guard<std::mutex> g(m_openLock);
+    if (m_nSocket.load() >= 0 || m_pReceive) CloseOpen();
     m_nType = type;
     m_bListening = listening;
     m_nSocket = fd;
@@ -206,9 +203,10 @@ class CSocketComm {
     }
     m_pReceive = std::make_unique<CReceiveThread>(this);
     if (!m_pReceive->CreateThread(0)) {
-      ::close(fd);
       m_nSocket = -1;
       m_pReceive.reset();
+      std::lock_guard<std::mutex> f(m_fdLock);
+      Retire(fd);
       return 0;
     }
     return 1;
@@ -217,15 +215,10 @@ class CSocketComm {
   int Close() {
     SOCK_WATCH(200, "Shutdown Socket ...\n");
     std::lock_guard<std::mutex> g(m_openLock);
-    int fd = m_nSocket.exchange(-1);
-    if (fd >= 0) shutdown(fd, SHUT_RDWR);
-    uint64_t one = 1;
-    if (write(m_stopFd, &one, sizeof one) < 0) {
-    }
-    m_pReceive.reset();  // stops and joins the receive thread
-    if (fd >= 0) ::close(fd);
+    CloseOpen();
     return 1;
   }
+  bool IsOpen() const { return m_nSocket.load() >= 0; }
 
   int Disconnect() {
     std::lock_guard<std::mutex> g(m_openLock);
@@ -233,6 +226,22 @@ class CSocketComm {
     int fd = m_nSocket.load();
     if (fd < 0 || m_nType != VXSOCK_TCP || m_bListening) return 0;
     return shutdown(fd, SHUT_RDWR) == 0 ? 1 : 0;
+  }
+
+  // The open handle, kept from being closed until Return: a close meanwhile (the peer
+  // ended the connection, or Close on another thread) only shuts it down, so its
+  // number is never given to another file while a call still uses it. -1 when closed.
+  int Borrow() {
+    std::lock_guard<std::mutex> f(m_fdLock);
+    int fd = m_nSocket.load();
+    if (fd >= 0) ++m_nBorrowers;
+    return fd;
+  }
+  void Return() {
+    std::lock_guard<std::mutex> f(m_fdLock);
+    if (--m_nBorrowers > 0) return;
+    for (int fd : m_retired) ::close(fd);
+    m_retired.clear();
   }
 
   // A pass of the receive thread; 0 ends it.
@@ -243,7 +252,7 @@ class CSocketComm {
       int expected = fd;
       if (m_nSocket.compare_exchange_strong(expected, -1)) {
         shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        Retire(fd);
       }
     }
     SOCK_WATCH(400, "Client Disconnected............\n");
@@ -259,14 +268,60 @@ class CSocketComm {
   bool m_bDispatch = true;
   std::unique_ptr<CReceiveThread> m_pReceive;
   std::mutex m_openLock;
-  // Held where the receive thread closes a handle, so Disconnect never shuts down a
-  // handle number that was closed and given out again.
+  // Held where a handle is closed or shut down, so nothing acts on a handle number
+  // that was closed and given out again.
   std::mutex m_fdLock;
   std::atomic<int> m_nSocket{-1};
+  int m_nBorrowers = 0;         // calls using the handle (m_fdLock)
+  std::vector<int> m_retired;  // handles closed while borrowed (m_fdLock)
   int m_nType = 0;
   std::atomic<bool> m_bListening{false};
   int m_stopFd = -1;
+  bool m_bWithdrawn = false;  // no onClose any more (the clean-up thread's lock)
+
+ private:
+  // Shuts the socket down, wakes the receive thread and waits for it (m_openLock held).
+  void CloseOpen() {
+    int fd;
+    {
+      std::lock_guard<std::mutex> f(m_fdLock);
+      fd = m_nSocket.exchange(-1);
+      if (fd >= 0) shutdown(fd, SHUT_RDWR);
+    }
+    uint64_t one = 1;
+    if (write(m_stopFd, &one, sizeof one) < 0) {
+    }
+    m_pReceive.reset();  // stops and joins the receive thread
+    if (fd >= 0) {
+      std::lock_guard<std::mutex> f(m_fdLock);
+      Retire(fd);
+    }
+  }
+  // Closes a handle that no longer is the object's, or leaves it to the last
+  // borrower (m_fdLock held).
+  void Retire(int fd) {
+    if (m_nBorrowers > 0)
+      m_retired.push_back(fd);
+    else
+      ::close(fd);
+  }
 };
+
+void CCleanupThread::Add(CSocketComm* comm) {
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (comm->m_bWithdrawn) return;
+    m_list.push_back(comm);
+  }
+  m_cv.notify_all();
+}
+
+void CCleanupThread::Withdraw(CSocketComm* comm) {
+  std::unique_lock<std::mutex> g(m_lock);
+  comm->m_bWithdrawn = true;
+  m_list.remove(comm);
+  if (m_running == comm && std::this_thread::get_id() != m_runner) m_cv.wait(g, [&] { return m_running != comm; });
+}
 
 void CDispatchThread::Push(Packet&& p) {
   bool report = false;
@@ -342,7 +397,7 @@ int CSocketComm::Receive() {
     m_bListening = false;
     int expected = fd;
     if (m_nSocket.compare_exchange_strong(expected, s))
-      ::close(fd);
+      Retire(fd);
     else
       ::close(s);
     return 1;
@@ -421,6 +476,18 @@ void CVxSocket::onSocketError(int error, const char*, UINT) { SOCK_WATCH(400, "S
 
 namespace {
 
+// The handle, borrowed for the length of one call.
+struct HandleLoan {
+  explicit HandleLoan(CSocketComm& c) : comm(c), fd(c.Borrow()) {}
+  ~HandleLoan() {
+    if (fd >= 0) comm.Return();
+  }
+  HandleLoan(const HandleLoan&) = delete;
+  HandleLoan& operator=(const HandleLoan&) = delete;
+  CSocketComm& comm;
+  const int fd;
+};
+
 int NewSocket(int type) {
   return socket(AF_INET, (type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
 }
@@ -459,6 +526,8 @@ int CVxSocket::CreateSocket(UINT port, int type, UINT options, const char* addre
     return 0;
   }
   if (type != VXSOCK_TCP && type != VXSOCK_UDP) return 0;
+  // Creating again replaces the open socket, whose port is free again at once.
+  if (m_pComm->IsOpen()) m_pComm->Close();
   int fd = NewSocket(type);
   if (fd < 0) return 0;
   int on = 1;
@@ -520,7 +589,8 @@ int CVxSocket::Send(BYTE* const data, DWORD length, DWORD timeoutMs) {
     Report("NULL != lpBuffer");
     return 0;
   }
-  int fd = m_pComm->m_nSocket.load();
+  HandleLoan h(*m_pComm);
+  const int fd = h.fd;
   if (fd < 0 || !WaitFd(fd, POLLOUT, PollTimeout(timeoutMs))) return 0;
   size_t done = 0;
   while (done < length) {
@@ -541,7 +611,8 @@ int CVxSocket::SendTo(BYTE* const data, DWORD length, const char* address, UINT 
     Report("NULL != lpBuffer");
     return 0;
   }
-  int fd = m_pComm->m_nSocket.load();
+  HandleLoan h(*m_pComm);
+  const int fd = h.fd;
   if (fd < 0) return 0;
   sockaddr_in to {};
   to.sin_family = AF_INET;
@@ -559,11 +630,14 @@ int CVxSocket::Close() { return m_pComm->Close(); }
 
 int CVxSocket::Disconnect() { return m_pComm->Disconnect(); }
 
-void CVxSocket::StopDispatch() { m_pComm->m_dispatch.Stop(); }
+void CVxSocket::StopDispatch() { m_pComm->StopDispatch(); }
+
+int CVxSocket::IsOpen() { return m_pComm->IsOpen() ? 1 : 0; }
 
 int CVxSocket::GetPeerName(UINT& port, char* address, int size) {
   if (!address || size < 16) return 0;
-  int fd = m_pComm->m_nSocket.load();
+  HandleLoan h(*m_pComm);
+  const int fd = h.fd;
   sockaddr_in peer {};
   socklen_t len = sizeof peer;
   if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return 0;

@@ -37,6 +37,7 @@ class CVxSocket {
   virtual int OnAccept(int socket);
   virtual void onSocketError(int error, const char* address, UINT port);
 
+  // On an object that is open already, closes that socket first.
   int CreateSocket(UINT port, int type, UINT options);
   // As above, bound to the dotted local `address` (null or empty: every address).
   int CreateSocket(UINT port, int type, UINT options, const char* address);
@@ -50,10 +51,13 @@ class CVxSocket {
   // received still reach OnDataReceived, then onClose follows on the clean-up thread.
   // May be called from OnDataReceived. 1 when a connection was shut down.
   int Disconnect();
-  // Stops handing packets to OnDataReceived for good and waits for a call in progress.
-  // A subclass that handles packets calls it in its destructor, before its own members
-  // are gone.
+  // Stops handing packets to OnDataReceived and the end of the connection to onClose
+  // for good, and waits for such a call in progress (unless it is the caller's own). A
+  // subclass that overrides either calls it first in its destructor, before its own
+  // members are gone.
   void StopDispatch();
+  // 1 while the object holds a socket; 0 once it was closed or its connection ended.
+  int IsOpen();
   int GetPeerName(UINT& port, char* address, int size);
   int GetBuffDataSize();
 

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +16,8 @@
 #include "NMsgTesting.h"
 #include "VxNMsg.h"
 #include "VxPlatform/Window.h"
+#include "VxSocket.h"
+#include "WattloreTesting/Gate.h"
 #include "WattloreTesting/HexBytes.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
@@ -21,6 +26,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The warnings (level 300) are part of what these tests check.
+[[maybe_unused]] auto* const kWatchEnv =
+    ::testing::AddGlobalTestEnvironment(new wtest::WatchLevelEnvironment({"VxMsgEng.dll"}, WATCH_WARNING));
 
 constexpr UINT X = VxMakeDataID(7, DATA_KIND_SYSTEM, 0x1005);
 constexpr UINT Y = VxMakeDataID(7, DATA_KIND_SYSTEM, 0x100F);
@@ -73,6 +82,21 @@ sockaddr_in Address(const char* address, UINT port) {
   return a;
 }
 
+// A listening socket on `address` and `port` (0: any), standing for a foreign peer;
+// -1 when it cannot listen there.
+int Listen(const char* address, UINT port, int receiveBuffer = 0) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (receiveBuffer) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in at = Address(address, port);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(fd, 4) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Waits until the peer closed `fd`: true when it did.
 bool ClosedByPeer(int fd) {
   pollfd p{fd, POLLIN, 0};
@@ -83,6 +107,32 @@ bool ClosedByPeer(int fd) {
     if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
     if (n < 0) return false;
   }
+}
+
+// Waits for the engine's close after this side finished: true when it was orderly (no
+// reset), as a sender whose message was taken sees it.
+bool OrderlyClose(int fd) {
+  if (shutdown(fd, SHUT_WR) != 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  char c;
+  return poll(&p, 1, 10000) == 1 && recv(fd, &c, 1, 0) == 0;
+}
+
+// An ordinary sender: connects, sends one PDU, shuts its side down and waits for the
+// engine's close. True when every step succeeded.
+bool SendOnePdu(UINT port, const std::vector<BYTE>& pdu) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = Address("127.0.0.1", port);
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            send(fd, pdu.data(), pdu.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(pdu.size()) && OrderlyClose(fd);
+  close(fd);
+  return ok;
+}
+
+// Not closed by the engine so far.
+bool StillOpen(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 0;
 }
 
 // A plain TCP connection to an engine.
@@ -98,6 +148,8 @@ class RawPeer {
     return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   }
   bool ClosedByEngine() { return ClosedByPeer(fd_); }
+  bool StillOpen() { return ::StillOpen(fd_); }
+  bool Finish() { return OrderlyClose(fd_); }
   void Close() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
@@ -232,12 +284,8 @@ TEST_F(NetEngineTest, WritesThePduOnTheWire) {
       {"own head", &own, Hex("D7 09 D7 09 0F 00 06 00 02 01 02 0D 0C 0B 0A  00 00 00 00  FF FF 00 00")},
       {"head without the magic", &foreign, kEmptyPdu},
   };
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
-  int on = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in at = Address("127.0.0.2", port_);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-  ASSERT_EQ(listen(listener, 4), 0);
+  int listener = Listen("127.0.0.2", port_);
+  ASSERT_GE(listener, 0);
   Inbox inbox;
   Engine engine(inbox);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
@@ -377,6 +425,41 @@ TEST_F(NetEngineTest, TheTwentyFirstWaitingMessageIsRefused) {
   EXPECT_EQ(values, expected);
 }
 
+// A peer that resets the connection as the engine sends it the largest PDU (before
+// reading any of it, after the head, halfway) costs that message only.
+TEST_F(NetEngineTest, APeerThatClosesDuringASendCostsOnlyThatMessage) {
+  int listener = Listen("127.0.0.2", port_, 4096);  // a small window: the PDU goes out slowly
+  ASSERT_GE(listener, 0);
+  Inbox inbox;
+  Engine engine(inbox);
+  ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
+  const UINT B = VxMakeDataID(7, DATA_KIND_SYSTEM, 0x2000);
+  std::vector<BYTE> bytes(NMSG_MAX_GROUP - 4 - 7, 0xAB);
+  CVxkDataGroup largest;
+  largest.Add(bytes.data(), WORD(bytes.size()), B);
+  for (size_t readFirst : {size_t(0), size_t(NMSG_HEAD_SIZE), size_t(NMSG_MAX_PDU / 2)}) {
+    SCOPED_TRACE(readFirst);
+    ASSERT_EQ(engine.SendMsg(largest, "127.0.0.2"), 1);
+    int s = accept(listener, nullptr, nullptr);
+    ASSERT_GE(s, 0);
+    std::vector<BYTE> buf(readFirst);
+    size_t got = 0;
+    while (got < readFirst) {
+      ssize_t n = read(s, buf.data() + got, readFirst - got);
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    ASSERT_EQ(got, readFirst);
+    linger reset{1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(s);
+  }
+  close(listener);
+  ASSERT_EQ(engine.SendMsg(Int(5), "127.0.0.1"), 1);
+  ASSERT_TRUE(inbox.WaitCount(1));
+  EXPECT_EQ(inbox.Values(), std::vector<int>{5});
+}
+
 // The plain form listens on 127.0.0.1 only, so another address of this computer finds
 // nobody: the message is dropped and the next one goes out.
 TEST_F(NetEngineTest, AMessageForAPeerThatDoesNotListenIsDropped) {
@@ -430,23 +513,192 @@ TEST_F(NetEngineTest, InitEngineAndSendMsgRefuseBadCalls) {
   EXPECT_TRUE(watch_.Contains("pCheckSum"));
 }
 
-TEST_F(NetEngineTest, ConnectionsBeyondTheLimitAreClosed) {
+// Only connections still open count: one whose peer has gone no more, although its
+// last PDU is still being handled. A peer beyond the limit sees its send fail.
+TEST_F(NetEngineTest, ConnectionsBeyondTheLimitAreRefused) {
   Inbox inbox;
-  Engine engine(inbox);
+  wtest::Gate gate;
+  class Held : public Engine {
+   public:
+    Held(Inbox& in, wtest::Gate& gate) : Engine(in), gate_(gate) {}
+    void OnReceive(CVxkDataGroup* group, tagVxk_SOCK* peer) override {
+      if ((*group)[X].Get_int() == 1) gate_.Wait();
+      Engine::OnReceive(group, peer);
+    }
+    wtest::Gate& gate_;
+  } engine(inbox, gate);
   engine.SetMaxConnections(2);
   ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
-  auto first = std::make_unique<RawPeer>(port_);
+  RawPeer first(port_);
+  ASSERT_TRUE(SendOnePdu(port_, IntPdu(X, 1)));
+  ASSERT_TRUE(gate.WaitReached());
   RawPeer second(port_);
-  ASSERT_TRUE(wtest::WaitFor([&] { return NMsgTestAccess::Connections(engine) == 2; }));
-  RawPeer third(port_);
-  EXPECT_TRUE(third.ClosedByEngine());
+  ASSERT_TRUE(wtest::WaitFor([&] { return NMsgTestAccess::Connections(engine) == 3; }));
+  // Both slots are taken.
+  EXPECT_FALSE(SendOnePdu(port_, IntPdu(X, 3)));
 
-  first.reset();
-  ASSERT_TRUE(wtest::WaitFor([&] { return NMsgTestAccess::Connections(engine) == 1; }));
-  RawPeer fourth(port_);
-  ASSERT_TRUE(fourth.Write(IntPdu(X, 4)));
+  ASSERT_TRUE(first.Finish());
+  ASSERT_TRUE(SendOnePdu(port_, IntPdu(X, 4)));
   ASSERT_TRUE(inbox.WaitCount(1));
   EXPECT_EQ(inbox.Values(), std::vector<int>{4});
+  gate.Open();
+  ASSERT_TRUE(inbox.WaitCount(2));
+  EXPECT_EQ(inbox.Values(), (std::vector<int>{4, 1}));
+}
+
+// Holds the clean-up thread that every socket of the process shares (it releases the
+// ended connections) in an onClose of its own until the holder goes.
+class CleanupHold {
+ public:
+  CleanupHold() {
+    listener_ = Listen("127.0.0.1", 0);
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    if (socket_.ConnectTo("127.0.0.1", ntohs(a.sin_port), VXSOCK_TCP)) close(accept(listener_, nullptr, nullptr));
+  }
+  ~CleanupHold() {
+    socket_.gate_.Open();
+    close(listener_);
+  }
+  bool Holding() { return socket_.gate_.WaitReached(); }
+
+ private:
+  struct Held : CVxSocket {
+    ~Held() override {
+      StopDispatch();
+      Close();
+    }
+    void onClose(int) override { gate_.Wait(); }
+    wtest::Gate gate_;
+  } socket_;
+  int listener_;
+};
+
+// Sequential senders, each waiting for the engine's close before the next connects,
+// never meet the limit, however many there are, also while the ended connections
+// wait to be released.
+TEST_F(NetEngineTest, EverySequentialSenderIsDelivered) {
+  constexpr int kSenders = 20000;
+  constexpr int kWhileHeld = 4 * NMSG_DEFAULT_CONNECTIONS;
+  Inbox inbox;
+  Engine engine(inbox);
+  ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
+  std::vector<int> failed;
+  {
+    CleanupHold hold;
+    ASSERT_TRUE(hold.Holding());
+    for (int i = 0; i < kWhileHeld; ++i)
+      if (!SendOnePdu(port_, IntPdu(X, i))) failed.push_back(i);
+    ASSERT_EQ(failed, std::vector<int>{});
+  }
+  for (int i = kWhileHeld; i < kSenders; ++i)
+    if (!SendOnePdu(port_, IntPdu(X, i))) failed.push_back(i);
+  EXPECT_EQ(failed, std::vector<int>{});
+  ASSERT_TRUE(wtest::WaitFor([&] { return inbox.Count() >= size_t(kSenders); }, std::chrono::seconds(60)));
+  std::vector<int> values = inbox.Values(), expected(kSenders);
+  std::sort(values.begin(), values.end());
+  for (int i = 0; i < kSenders; ++i) expected[size_t(i)] = i;
+  EXPECT_EQ(values, expected);
+}
+
+// A clock the test moves by hand.
+class ManualClock {
+ public:
+  std::chrono::steady_clock::time_point Now() const { return start_ + std::chrono::milliseconds(ms_.load()); }
+  void Advance(std::chrono::milliseconds d) { ms_ += d.count(); }
+  std::function<std::chrono::steady_clock::time_point()> Fn() {
+    return [this] { return Now(); };
+  }
+
+ private:
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::atomic<long long> ms_{0};
+};
+
+// Peers that stall in the middle of a PDU, or never send one, hold every slot until
+// the idle time-out closes them; then others get through again.
+TEST_F(NetEngineTest, StalledConnectionsAreClosedAfterTheIdleTimeout) {
+  using std::chrono::milliseconds;
+  const milliseconds timeout(NMSG_IDLE_TIMEOUT);
+  ManualClock clock;
+  Inbox inbox;
+  Engine engine(inbox);
+  NMsgTestAccess::SetClock(engine, clock.Fn());
+  ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
+  NMsgTestAccess::SetPaused(engine, true);  // the test runs every idle check itself
+
+  const std::vector<BYTE> pdu = IntPdu(X, 1);
+  std::vector<BYTE> wholeThenPart = IntPdu(X, 2);
+  wholeThenPart.insert(wholeThenPart.end(), pdu.begin(), pdu.begin() + 10);
+  const std::vector<std::vector<BYTE>> stalls = {
+      {},                                      // nothing at all
+      {pdu.begin(), pdu.begin() + 1},          // inside the magic
+      {pdu.begin(), pdu.begin() + 15},         // the head
+      {pdu.begin(), pdu.end() - 1},            // all but the last byte
+      wholeThenPart,                           // a whole PDU, then part of the next
+  };
+  const size_t kRefreshed = 2;  // completes its PDU later
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  unsigned long long bytes = 0;
+  size_t delivered = 0;
+  for (int i = 0; i < NMSG_DEFAULT_CONNECTIONS; ++i) {
+    const std::vector<BYTE>& stall = stalls[size_t(i) % stalls.size()];
+    peers.push_back(std::make_unique<RawPeer>(port_));
+    ASSERT_TRUE(peers.back()->Write(stall));
+    bytes += stall.size();
+    if (&stall == &stalls.back()) ++delivered;
+  }
+  ASSERT_TRUE(wtest::WaitFor([&] {
+    return NMsgTestAccess::Connections(engine) == NMSG_DEFAULT_CONNECTIONS &&
+           NMsgTestAccess::ReceivedBytes(engine) == bytes;
+  }));
+  ASSERT_TRUE(inbox.WaitCount(delivered));
+  EXPECT_FALSE(SendOnePdu(port_, IntPdu(X, 3)));  // locked out
+
+  // A PDU completed restarts the wait for that connection.
+  clock.Advance(timeout / 2);
+  ASSERT_TRUE(peers[kRefreshed]->Write({pdu.begin() + 15, pdu.end()}));
+  bytes += pdu.size() - 15;
+  ASSERT_TRUE(inbox.WaitCount(++delivered));
+
+  clock.Advance(timeout / 2 - milliseconds(1));
+  NMsgTestAccess::DropStalled(engine);
+  EXPECT_FALSE(watch_.Contains("stalled"));
+  for (auto& p : peers) EXPECT_TRUE(p->StillOpen());
+
+  clock.Advance(milliseconds(1));
+  NMsgTestAccess::DropStalled(engine);
+  EXPECT_TRUE(watch_.Contains("VxMsgEng: " + std::to_string(NMSG_DEFAULT_CONNECTIONS - 1) +
+                              " connection(s) stalled in the middle of a packet"));
+  for (size_t i = 0; i < peers.size(); ++i) {
+    if (i == kRefreshed) continue;
+    EXPECT_TRUE(peers[i]->ClosedByEngine()) << i;
+  }
+  EXPECT_TRUE(peers[kRefreshed]->StillOpen());
+  ASSERT_TRUE(SendOnePdu(port_, IntPdu(X, 4)));
+  bytes += pdu.size();
+  ASSERT_TRUE(inbox.WaitCount(++delivered));
+  EXPECT_EQ(inbox.Values().back(), 4);
+
+  // Closed again after the time-out, but written to the watch log only once the
+  // minute since the last line has passed.
+  clock.Advance(timeout);
+  NMsgTestAccess::DropStalled(engine);
+  EXPECT_TRUE(peers[kRefreshed]->ClosedByEngine());
+  EXPECT_EQ(watch_.Count("stalled in the middle of a packet"), 1u);
+  clock.Advance(std::chrono::minutes(1) - timeout);
+  NMsgTestAccess::DropStalled(engine);
+  EXPECT_TRUE(watch_.Contains("VxMsgEng: 1 connection(s) stalled in the middle of a packet"));
+
+  // The worker checks by itself, with the time-out its owner set.
+  engine.SetIdleTimeout(1000);
+  NMsgTestAccess::SetPaused(engine, false);
+  RawPeer late(port_);
+  ASSERT_TRUE(late.Write({pdu.begin(), pdu.begin() + 5}));
+  ASSERT_TRUE(wtest::WaitFor([&] { return NMsgTestAccess::ReceivedBytes(engine) == bytes + 5; }));
+  clock.Advance(milliseconds(1000));
+  EXPECT_TRUE(late.ClosedByEngine());
 }
 
 // The engine goes while a connection is open and its handler is sending a window

@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "VxSocket.h"
+#include "WattloreTesting/Gate.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -216,6 +218,45 @@ class Listener : public RecordingSocket {
   int take_ = 1;
 };
 
+// A port of that type that someone else can bind at once, without SO_REUSEADDR.
+bool Bindable(UINT port, int type) {
+  int fd = socket(AF_INET, type == VXSOCK_TCP ? SOCK_STREAM : SOCK_DGRAM, 0);
+  sockaddr_in a {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+// Creating again on an open object replaces its socket: the first port is free at once
+// and the new one serves.
+TEST(Socket, CreatingAgainClosesTheOpenSocket) {
+  for (int type : {VXSOCK_TCP, VXSOCK_UDP}) {
+    SCOPED_TRACE(type == VXSOCK_TCP ? "tcp" : "udp");
+    RecordingSocket s;
+    UINT first = FreePort(type), second = FreePort(type);
+    ASSERT_EQ(s.CreateSocket(first, type, 0), 1);
+    EXPECT_FALSE(Bindable(first, type));
+    ASSERT_EQ(s.CreateSocket(second, type, 0), 1);
+    EXPECT_TRUE(wtest::WaitFor([&] { return Bindable(first, type); }, 100ms));
+    EXPECT_FALSE(Bindable(second, type));
+    // Again on the same port.
+    ASSERT_EQ(s.CreateSocket(second, type, 0), 1);
+    RecordingSocket peer;
+    BYTE msg[] = "again";
+    if (type == VXSOCK_TCP) {
+      ASSERT_EQ(peer.ConnectTo("127.0.0.1", second, VXSOCK_TCP), 1);
+      ASSERT_EQ(peer.Send(msg, 5, 1000), 1);
+    } else {
+      ASSERT_EQ(peer.CreateSocket(FreePort(VXSOCK_UDP), VXSOCK_UDP, 0), 1);
+      ASSERT_EQ(peer.SendTo(msg, 5, "127.0.0.1", second, 1000), 1);
+    }
+    ASSERT_TRUE(s.WaitCount(1));  // a listener serves what it accepts (OnAccept 0)
+    EXPECT_EQ(s.Got()[0].data, "again");
+  }
+}
+
 TEST(TcpSocket, PeerCloseRunsOnCloseOnTheCleanupThreadWhichMayDelete) {
   Listener server;
   UINT port = FreePort(VXSOCK_TCP);
@@ -344,6 +385,135 @@ TEST(TcpSocket, SendToAPeerThatStopsReadingTimesOut) {
   std::vector<BYTE> big(32 << 20, 'x');
   EXPECT_EQ(client.Send(big.data(), static_cast<DWORD>(big.size()), 100), 0);
   close(s);
+}
+
+using wtest::Gate;
+
+// A TCP subclass that frees its members in its destructor right after StopDispatch,
+// as a real subclass's members go: a handler call from then on reads freed memory,
+// which the sanitizers report, and is counted besides.
+class Poisoned : public CVxSocket {
+ public:
+  explicit Poisoned(std::atomic<int>& late) : late_(late) {}
+  ~Poisoned() override {
+    if (onDestroy_) onDestroy_();
+    StopDispatch();
+    dead_ = true;
+    delete member_;
+    if (afterPoison_) afterPoison_();
+    Close();
+  }
+  void onClose(int) override {
+    if (inClose_) inClose_();
+    // Long enough in the handler for a destructor that does not wait to free the members.
+    for (int i = 0; i < closeUses_; ++i) {
+      Use();
+      std::this_thread::yield();
+    }
+  }
+  void OnDataReceived(BYTE* const, DWORD, const char*, UINT) override { Use(); }
+
+  std::function<void()> onDestroy_, afterPoison_, inClose_;
+  int closeUses_ = 1;
+
+ private:
+  void Use() {
+    if (dead_) ++late_;
+    EXPECT_EQ(*member_, 42);
+  }
+  std::atomic<int>& late_;
+  std::atomic<bool> dead_{false};
+  int* member_ = new int(42);
+};
+
+TEST(TcpSocket, StopDispatchWithdrawsAnEndOfConnectionAlreadyQueued) {
+  wtest::WatchCapture watch;
+  RawListener peer;
+  // Holds the clean-up thread in its onClose, so later ends of connections wait.
+  class Holder : public RecordingSocket {
+   public:
+    void onClose(int) override { gate_.Wait(); }
+    Gate gate_;
+  } holder;
+  std::atomic<int> late{0};
+  auto* poisoned = new Poisoned(late);
+  RecordingSocket marker;
+  ASSERT_EQ(holder.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int h = peer.Accept();
+  ASSERT_EQ(poisoned->ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int p = peer.Accept();
+  ASSERT_EQ(marker.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int m = peer.Accept();
+  close(h);
+  ASSERT_TRUE(holder.gate_.WaitReached());
+  close(p);
+  ASSERT_TRUE(wtest::WaitFor([&] { return watch.Count("Client Disconnected") == 2; }));
+  close(m);
+  ASSERT_TRUE(wtest::WaitFor([&] { return watch.Count("Client Disconnected") == 3; }));
+  // The poisoned object's end is queued before the marker's; once the marker's onClose
+  // has run, the poisoned one's would have.
+  poisoned->afterPoison_ = [&] {
+    holder.gate_.Open();
+    EXPECT_TRUE(wtest::WaitFor([&] { return marker.closed_ == 1; }));
+  };
+  delete poisoned;
+  EXPECT_EQ(late, 0);
+}
+
+TEST(TcpSocket, StopDispatchWaitsForAnOnCloseInProgress) {
+  RawListener peer;
+  std::atomic<int> late{0};
+  auto* poisoned = new Poisoned(late);
+  Gate gate;
+  poisoned->inClose_ = [&] { gate.Wait(); };
+  poisoned->closeUses_ = 1000;
+  ASSERT_EQ(poisoned->ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  close(peer.Accept());
+  ASSERT_TRUE(gate.WaitReached());
+  // The handler goes on as the destruction begins.
+  poisoned->onDestroy_ = [&] { gate.Open(); };
+  delete poisoned;
+  EXPECT_EQ(late, 0);
+}
+
+// The peer resets the connection while a send waits for room: the send fails, and the
+// handle stays the connection's until the send let go, so no file opened meanwhile
+// gets data meant for the peer.
+TEST(TcpSocket, APeerThatClosesDuringALargeSendFailsIt) {
+  RawListener peer;
+  RecordingSocket client;
+  ASSERT_EQ(client.ConnectTo("127.0.0.1", peer.port, VXSOCK_TCP), 1);
+  int s = peer.Accept();
+  std::vector<BYTE> big(32 << 20, 'x');
+  std::atomic<int> sent{-1};
+  std::thread sender([&] { sent = client.Send(big.data(), static_cast<DWORD>(big.size()), 20000); });
+  char c;
+  ASSERT_EQ(read(s, &c, 1), 1);  // the send is under way; the rest stays unread
+  std::atomic<bool> stop{false};
+  std::vector<int> opened;
+  std::mutex openedLock;
+  std::thread opener([&] {
+    while (!stop) {
+      int pair[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair) != 0) break;
+      std::lock_guard<std::mutex> g(openedLock);
+      opened.push_back(pair[0]);
+      opened.push_back(pair[1]);
+      if (opened.size() > 200) break;
+    }
+  });
+  close(s);  // unread data: a reset
+  sender.join();
+  stop = true;
+  opener.join();
+  EXPECT_EQ(sent, 0);
+  ASSERT_TRUE(wtest::WaitFor([&] { return client.closed_ == 1; }));
+  for (size_t i = 0; i < opened.size(); i += 2) {
+    char b;
+    EXPECT_EQ(recv(opened[i + 1], &b, 1, 0), -1) << "data reached a file opened meanwhile";
+    close(opened[i]);
+    close(opened[i + 1]);
+  }
 }
 
 TEST(TcpSocket, ConnectFailures) {
