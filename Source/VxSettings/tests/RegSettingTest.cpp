@@ -125,7 +125,9 @@ TEST(ChannelSize, TheLargerOfTheConfiguredSizeAndWhatTheAdaptersNeed) {
 
 TEST_F(ProgramFolderTest, ChannelSizeCoversTheLiveAdaptersOfTheDatabase) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, data, wtest::SchemaDatabase::kSchema);
+  // The test's own dictionary and definitions in place of the installation's.
   std::string sql =
+      "DELETE FROM t_warncond; DELETE FROM t_warndefine; DELETE FROM t_param;"
       "INSERT INTO t_ambrel (ab_id, ab_t_id, ab_enable, ab_delflag) VALUES"
       " (1, 1, 1, 0), (2, 1, 1, 0), (3, 1, 1, 0), (4, 1, 0, 0), (5, 1, 1, 1), (6, 2, 1, 0);"
       // Type 1: three values (one id both a rating and a measurement, one in two history
