@@ -57,11 +57,18 @@ CMainFrame::CMainFrame() {
   m_bridge = new vxgui::WindowBridge(
       this, [this](HWND, UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); }, "CMainFrame");
   m_hWnd = m_bridge->Handle();
+  // The view's place; the view fills it.
+  auto* view = new QWidget(this);
+  view->setObjectName("CWattloreSEView");
+  setCentralWidget(view);
   WriteTrace(0, "CMainFrame");
 }
 
 CMainFrame::~CMainFrame() {
   if (!m_bDestroyed) OnDestroy();
+  // The bars are hidden while the base class goes; the menu need not follow.
+  for (QDockWidget* bar : {m_wndWorkspace, m_wndOutput})
+    if (bar) bar->disconnect(this);
   if (vxgui::MainWindow() == this) vxgui::SetMainWindow(nullptr, nullptr);
   delete m_bridge;
 }
@@ -236,14 +243,14 @@ void CMainFrame::SetUpMenu() {
   bind(ID_VIEW_STATUS_BAR, statusBar());
   if (QAction* a = monitor::FindAction(bar->actions(), ID_VIEW_NAVIGATOR)) {
     a->setChecked(false);
-    connect(m_wndWorkspace, &QDockWidget::visibilityChanged, a, [this, a](bool) {
+    connect(m_wndWorkspace, &QDockWidget::visibilityChanged, this, [this, a](bool) {
       QSignalBlocker b(a);
       a->setChecked(!m_wndWorkspace->isHidden());
     });
   }
   if (QAction* a = monitor::FindAction(bar->actions(), ID_VIEW_INFOBAR)) {
     a->setChecked(true);
-    connect(m_wndOutput, &QDockWidget::visibilityChanged, a, [this, a](bool) {
+    connect(m_wndOutput, &QDockWidget::visibilityChanged, this, [this, a](bool) {
       QSignalBlocker b(a);
       a->setChecked(!m_wndOutput->isHidden());
     });

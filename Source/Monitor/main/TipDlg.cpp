@@ -43,6 +43,20 @@ std::string ModificationStamp(FILE* f) {
   return s;
 }
 
+// The length of `text` without a UTF-8 sequence that the buffer's end cut short.
+size_t CompleteLength(const char* text, size_t len) {
+  size_t lead = len;
+  int continuation = 0;
+  while (lead > 0 && continuation < 3 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+    ++continuation;
+  }
+  if (lead == 0) return len;
+  unsigned char c = static_cast<unsigned char>(text[lead - 1]);
+  size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return len - (lead - 1) < need ? lead - 1 : len;
+}
+
 std::string WithoutLineEnd(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
@@ -171,7 +185,7 @@ void CTipDlg::GetNextTipString(std::string& strNext) {
     if (len > 0 && line[len - 1] != '\n' && !std::feof(m_pStream)) {
       // A long line is cut at the buffer; the cut falls between characters, and the
       // rest is read as the next line.
-      size_t keep = vxp::Utf8Prefix(std::string_view(line, len), len).size();
+      size_t keep = CompleteLength(line, len);
       if (keep > 0 && keep < len) {
         std::fseek(m_pStream, -static_cast<long>(len - keep), SEEK_CUR);
         line[keep] = '\0';
