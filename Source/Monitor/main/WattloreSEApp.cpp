@@ -71,12 +71,15 @@ BOOL CWattloreSEApp::InitInstance() {
   CSplashWnd::EnableSplashScreen(CSplashWnd::CommandLineShowsSplash(m_args));
   m_frame = std::make_unique<CMainFrame>();
   m_frame->SetTipCommand([this] { ShowTipOfTheDay(); });
-  m_frame->SetOnClosed([] { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); });
+  m_frame->SetOnClosed([] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+  // From here a logout waits for the message loop instead of killing the start.
+  WatchEndOfSession();
   if (m_frame->Create() == -1) {
     m_frame.reset();
     return FALSE;
   }
-  WatchEndOfSession();
 
   if (!m_frame->IsDestroyed()) {
     m_frame->show();
