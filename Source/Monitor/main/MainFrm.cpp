@@ -67,8 +67,8 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
   if (!m_bDestroyed) OnDestroy();
   // The bars are hidden while the base class goes; the menu need not follow.
-  for (QDockWidget* bar : {m_wndWorkspace, m_wndOutput})
-    if (bar) bar->disconnect(this);
+  for (QDockWidget* dock : {m_wndWorkspace, m_wndOutput})
+    if (dock) dock->disconnect(this);
   if (vxgui::MainWindow() == this) vxgui::SetMainWindow(nullptr, nullptr);
   delete m_bridge;
 }
@@ -232,29 +232,20 @@ void CMainFrame::SetUpMenu() {
     if (top->menu())
       for (QAction* a : top->menu()->actions())
         if (!a->isSeparator()) ConnectAction(a);
-  // The bar toggles show what they toggle.
-  auto bind = [&](UINT id, QWidget* w) {
-    if (QAction* a = monitor::FindAction(bar->actions(), id)) {
-      a->setChecked(w->isVisibleTo(this) || (w == m_wndToolBar || w == statusBar()));
-      connect(a, &QAction::toggled, w, [w](bool on) { w->setVisible(on); });
-    }
-  };
-  bind(ID_VIEW_TOOLBAR, m_wndToolBar);
-  bind(ID_VIEW_STATUS_BAR, statusBar());
-  if (QAction* a = monitor::FindAction(bar->actions(), ID_VIEW_NAVIGATOR)) {
-    a->setChecked(false);
-    connect(m_wndWorkspace, &QDockWidget::visibilityChanged, this, [this, a](bool) {
-      QSignalBlocker b(a);
-      a->setChecked(!m_wndWorkspace->isHidden());
-    });
+  // The bar toggles: checked while their bar is shown.
+  for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_NAVIGATOR, ID_VIEW_INFOBAR}) {
+    QAction* a = monitor::FindAction(bar->actions(), id);
+    QWidget* w = BarOf(id);
+    if (!a || !w) continue;
+    a->setChecked(!w->isHidden());
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, 0); });
   }
-  if (QAction* a = monitor::FindAction(bar->actions(), ID_VIEW_INFOBAR)) {
-    a->setChecked(true);
-    connect(m_wndOutput, &QDockWidget::visibilityChanged, this, [this, a](bool) {
-      QSignalBlocker b(a);
-      a->setChecked(!m_wndOutput->isHidden());
+  // A bar closed by its own button unchecks its item too.
+  for (QDockWidget* dock : {m_wndWorkspace, m_wndOutput})
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, dock] {
+      if (QAction* a = monitor::FindAction(menuBar()->actions(), dock == m_wndWorkspace ? ID_VIEW_NAVIGATOR : ID_VIEW_INFOBAR))
+        a->setChecked(!dock->isHidden());
     });
-  }
 
   m_trayMenu = monitor::BuildTrayMenu(this);
   if (QAction* topics = monitor::FindAction(m_trayMenu->actions(), ID_HELP_TOPICS)) topics->setEnabled(false);
@@ -267,9 +258,7 @@ void CMainFrame::SetUpMenu() {
 
 void CMainFrame::ConnectAction(QAction* action) {
   UINT id = action->data().toUInt();
-  // The View menu's bar toggles act through their own signal.
-  if (action->isCheckable()) return;
-  connect(action, &QAction::triggered, this, [this, id] { OnCommand(id, 0); });
+  if (!action->isCheckable()) connect(action, &QAction::triggered, this, [this, id] { OnCommand(id, 0); });
   connect(action, &QAction::hovered, this, [this, id] {
     std::string prompt = GetMessageString(id);
     if (!prompt.empty()) statusBar()->showMessage(Q(prompt));
@@ -417,6 +406,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); return 0;
     case WM_COMMAND: return OnCommand(wParam, lParam);
+    case WM_FRAME_NOTIFY: return OnFrameNotify(wParam, lParam);
     case WM_QUERYENDSESSION:
       // The desktop session ends: the service keeps running.
       AddSystemLog(Tr("Shutdown, log out!").c_str());
@@ -466,8 +456,32 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM) {
     case ID_SHOW_TIPS:
       if (m_showTip) m_showTip();
       return TRUE;
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_NAVIGATOR:
+    case ID_VIEW_INFOBAR:
+      ToggleBar(id);
+      return TRUE;
     default: return FALSE;
   }
+}
+
+QWidget* CMainFrame::BarOf(UINT id) {
+  switch (id) {
+    case ID_VIEW_TOOLBAR: return m_wndToolBar;
+    case ID_VIEW_STATUS_BAR: return statusBar();
+    case ID_VIEW_NAVIGATOR: return m_wndWorkspace;
+    case ID_VIEW_INFOBAR: return m_wndOutput;
+    default: return nullptr;
+  }
+}
+
+// Shows or hides a bar; the View menu's check follows.
+void CMainFrame::ToggleBar(UINT id) {
+  QWidget* w = BarOf(id);
+  if (!w) return;
+  w->setVisible(w->isHidden());
+  if (QAction* a = monitor::FindAction(menuBar()->actions(), id)) a->setChecked(!w->isHidden());
 }
 
 void CMainFrame::ShowStatus() {

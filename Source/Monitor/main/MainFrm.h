@@ -102,6 +102,10 @@ class CMainFrame : public QMainWindow {
   void AddSystemLog(const char* text);
   void Sleep(int ms);
   void ConnectAction(QAction* action);
+  QWidget* BarOf(UINT id);
+  void ToggleBar(UINT id);
+  // Window message 1912 from the tree and the page libraries (the commands part).
+  LRESULT OnFrameNotify(WPARAM wParam, LPARAM lParam);
 
   // Filled by the alarm-states part.
   void LoadContinueWarn();

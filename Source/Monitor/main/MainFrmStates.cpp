@@ -8,3 +8,6 @@ void CMainFrame::LoadWarnDefine() {}
 void CMainFrame::ApplyStartStates() {}
 void CMainFrame::OnEngineData(CVxkDataGroup*, UINT) {}
 void CMainFrame::ReleaseWarnStates() {}
+
+// Window message 1912: the commands part decodes it.
+LRESULT CMainFrame::OnFrameNotify(WPARAM, LPARAM) { return 0; }

@@ -55,6 +55,24 @@ TEST_F(FrameTest, StartsWithDatabaseChannelAndRunningService) {
   EXPECT_EQ(frame.findChild<QTabWidget*>()->tabText(0), "Area Class");
   EXPECT_FALSE(frame.OutputBar()->isHidden());
   EXPECT_EQ(frame.OutputBar()->windowTitle(), "Output");
+  // The bar commands show and hide their bars, from the tool bar or the View menu.
+  QAction* navigator = nullptr;
+  for (QAction* top : frame.menuBar()->actions())
+    for (QAction* a : top->menu()->actions())
+      if (a->data().toUInt() == ID_VIEW_NAVIGATOR) navigator = a;
+  ASSERT_NE(navigator, nullptr);
+  EXPECT_FALSE(navigator->isChecked());
+  frame.OnCommand(ID_VIEW_NAVIGATOR, 0);
+  EXPECT_FALSE(frame.NavigationBar()->isHidden());
+  EXPECT_TRUE(navigator->isChecked());
+  navigator->trigger();
+  EXPECT_TRUE(frame.NavigationBar()->isHidden());
+  EXPECT_FALSE(navigator->isChecked());
+  SendMessage(frame.Handle(), WM_COMMAND, ID_VIEW_INFOBAR, 0);
+  EXPECT_TRUE(frame.OutputBar()->isHidden());
+  SendMessage(frame.Handle(), WM_COMMAND, ID_VIEW_INFOBAR, 0);
+  EXPECT_FALSE(frame.OutputBar()->isHidden());
+
   // The companion starts from the program folder.
   EXPECT_EQ(spawned, std::vector<std::string>{folder_.File("WattloreSESevUI")});
   EXPECT_EQ(vxp::ini::ReadString(folder_.File("local.ini"), "EXEPROPERTY", "ExeMainWndName0", ""), "WattloreSE");
@@ -71,6 +89,10 @@ TEST_F(FrameTest, StartsWithDatabaseChannelAndRunningService) {
   EXPECT_EQ(frame.findChild<QLabel*>(QString::number(ID_INDICATOR_CLOCK))->text(), "12:34:56");
 
   frame.show();
+  frame.OnCommand(ID_VIEW_NAVIGATOR, 0);
+  ASSERT_TRUE(navigator->isChecked());
+  frame.NavigationBar()->close();  // its own close button
+  EXPECT_FALSE(navigator->isChecked());
   frame.statusBar()->showMessage("Ready");
   EXPECT_TRUE(wtest::SaveScreenshot(frame, "MainFrame"));
   PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
