@@ -420,7 +420,7 @@ TEST_F(FrameTest, SecondUpdaterCloseDuringTheQuitWaitIsIgnored) {
   EXPECT_EQ(capture.Items(kQuit).size(), 1u);
 }
 
-TEST_F(FrameTest, ClosesCleanlyWhileAnotherEngineFloodsStates) {
+TEST_F(FrameTest, ExitIsCleanWhileAnotherEngineFloodsStates) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   WriteSettings(server, db.Name());
   TakeServiceMark();
@@ -440,8 +440,10 @@ TEST_F(FrameTest, ClosesCleanlyWhileAnotherEngineFloodsStates) {
     }
   });
   ASSERT_TRUE(wtest::SpinUntil([&] { return sent > 200; }));
-  PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
+  prompt.Answer(IDOK);
+  frame.OnCommand(ID_APP_EXIT, 0);
   EXPECT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
+  EXPECT_EQ(prompt.Boxes().size(), 1u);
   stop = true;
   flood.join();
   EXPECT_EQ(frame.Database(), nullptr);
