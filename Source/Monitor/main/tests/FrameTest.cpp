@@ -11,7 +11,9 @@
 #include "MonitorFixture.h"
 #include "MonitorIds.h"
 #include "VxLMsg.h"
+#include "IClientManage.h"
 #include "VxPlatform/Profile.h"
+#include "VxPlatform/Registry.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -455,6 +457,78 @@ TEST_F(FrameTest, MenuPromptsAreTranslatedAndWatched) {
   EXPECT_EQ(frame.GetMessageString(ID_APP_EXIT), "Quit the application");
   EXPECT_TRUE(watch.Contains("Translate menu's prompt:[Quit the application] -> [Quit the application]"));
   EXPECT_EQ(frame.GetMessageString(4242), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, ChannelThatCannotOpenLeavesTheWindowWithoutTheRest) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  WriteSettings(server, db.Name());
+  // A size that is not a number makes a table of no entries, which no channel takes.
+  ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "MsgSize", "abc"));
+  UseFakeTray();
+  wtest::WatchCapture watch;
+  CMainFrame frame;
+  ASSERT_EQ(frame.Create(), 0);
+  EXPECT_TRUE(watch.Contains("MsgEngin Init fail!(Wattlore2004_Client)"));
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"CMainFrame::OnCreate MsgEngin Init fail!"});
+  EXPECT_EQ(serviceStarts, 0);
+  EXPECT_EQ(frame.Tray(), nullptr);
+  EXPECT_TRUE(frame.Areas().empty());
+  EXPECT_TRUE(spawned.empty());
+  Spin(100);
+  EXPECT_FALSE(frame.IsDestroyed());
+  PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
+  ASSERT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
+}
+
+// The client configuration library as the frame sees it.
+class FakeClientManage : public IClientManage {
+ public:
+  FakeClientManage(int initResult, bool* deleted) : initResult_(initResult), deleted_(deleted) {}
+  ~FakeClientManage() override { *deleted_ = true; }
+  int Initialize() override { return initResult_; }
+  int ChangePort(int, BYTE) override { return 1; }
+  int GetAllClient(std::vector<tagCLIENTCFG>&) override { return 1; }
+  int CfgClient(tagCLIENTCFG*) override { return 1; }
+
+ private:
+  int initResult_;
+  bool* deleted_;
+};
+
+TEST_F(FrameTest, ClientLibraryFailureIsShownAndTheStartGoesOn) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  WriteSettings(server, db.Name());
+  TakeServiceMark();
+  struct {
+    const char* name;
+    bool present;
+    int initResult;
+    std::vector<std::string> boxes;
+  } cases[] = {{"missing library", false, 0, {}},
+               {"bind fails", true, 0, {"m_pClientManage->Initialize()-------->Fail!"}},
+               {"bound", true, 1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool deleted = false;
+    MonitorEnv().createClientManage = [&]() -> IClientManage* {
+      return c.present ? new FakeClientManage(c.initResult, &deleted) : nullptr;
+    };
+    wtest::AnsweringPrompt boxes;
+    {
+      CMainFrame frame;
+      ASSERT_EQ(frame.Create(), 0);
+      EXPECT_EQ(boxes.Texts(), c.boxes);
+      EXPECT_EQ(frame.ClientManage() != nullptr, c.present);
+      EXPECT_EQ(frame.Devices().size(), 3u);
+      PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
+      ASSERT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
+      EXPECT_EQ(deleted, c.present);  // the frame's destruction deletes it
+    }
+  }
 }
 
 }  // namespace
