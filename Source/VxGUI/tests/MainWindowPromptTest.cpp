@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -37,6 +41,43 @@ TEST(Prompt, InstalledPromptAnswersInTurnWithTheProgramCaption) {
   prompt.AnswerFile(std::string("/tmp/x.csv"));
   EXPECT_EQ(vxgui::CPrompt::Current().SaveFileName("Save", "x", "Excel (*.csv)"), std::optional<std::string>("/tmp/x.csv"));
   EXPECT_EQ(vxgui::CPrompt::Current().OpenFileName("Open", "", ""), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// The real prompt: a modal box with the caption, text and buttons asked for.
+TEST(Prompt, RealBoxShowsTheProgramCaptionAndMapsItsButtons) {
+  struct {
+    const char* caption;
+    UINT type;
+    QMessageBox::StandardButton press;
+    int answer;
+    const char* title;
+  } cases[] = {{nullptr, MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL, "WattloreSE"},
+               {nullptr, MB_OKCANCEL, QMessageBox::Ok, IDOK, "WattloreSE"},
+               {"Error", MB_OK | MB_ICONSTOP, QMessageBox::Ok, IDOK, "Error"},
+               {"Question", MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO, "Question"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(vxgui::CPrompt::Current().MessageBox("Line <b>one</b>", c.caption, c.type), c.answer);
+    EXPECT_EQ(title.toStdString(), c.title);
+    EXPECT_EQ(text.toStdString(), "Line <b>one</b>");
+    EXPECT_EQ(icon, (c.type & 0xF0) == MB_ICONSTOP       ? QMessageBox::Critical
+                    : (c.type & 0xF0) == MB_ICONQUESTION ? QMessageBox::Question
+                                                         : QMessageBox::NoIcon);
+  }
 }
 
 }  // namespace
