@@ -95,7 +95,6 @@ TEST_F(FrameTest, StartsWithDatabaseChannelAndRunningService) {
   ASSERT_TRUE(navigator->isChecked());
   frame.NavigationBar()->close();  // its own close button
   EXPECT_FALSE(navigator->isChecked());
-  frame.statusBar()->showMessage("Ready");
   EXPECT_TRUE(wtest::SaveScreenshot(frame, "MainFrame"));
   PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
   ASSERT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
