@@ -319,7 +319,7 @@ void CMainFrame::StartClientManage() {
 
 bool CMainFrame::CreateTray() {
   m_pTray = std::make_unique<CSysTraySE>();
-  static QIcon icon = monitor::MainIcon();
+  QIcon icon = monitor::MainIcon();  // the tray keeps its own copy
   if (!m_pTray->Create(Tr("WattloreSE").c_str(), &icon, IDR_TRAYMENU)) {
     m_pTray.reset();
     return false;
