@@ -83,6 +83,10 @@ void CVxSysTray::SetBackendFactory(std::function<std::unique_ptr<CTrayBackend>()
   Factory() = std::move(factory);
 }
 void CVxSysTray::RegisterMenu(UINT id, QMenu* menu) { Menus()[id] = menu; }
+QMenu* CVxSysTray::RegisteredMenu(UINT id) {
+  auto it = Menus().find(id);
+  return it == Menus().end() ? nullptr : it->second.data();
+}
 void CVxSysTray::SetMainWindow(QWidget* window) { MainWindowSlot() = window; }
 void CVxSysTray::SetClock(Clock clock) { m_clock = std::move(clock); }
 

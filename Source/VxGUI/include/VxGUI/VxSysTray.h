@@ -74,6 +74,8 @@ class CVxSysTray {
   // The menus the handlers pop up, by id: the menu's first sub-menu is the pop-up,
   // and an action's data() is its command id.
   static void RegisterMenu(UINT id, QMenu* menu);
+  // The menu registered under `id`, null when none (or it is gone).
+  static QMenu* RegisteredMenu(UINT id);
   // The window that owns the menus (null: the application's first top-level
   // main window). A disabled owner (a modal dialog is open) gets no menu.
   static void SetMainWindow(QWidget* window);

@@ -1,0 +1,4 @@
+// Factories of the libraries that are not built yet: the monitor runs without them.
+#include "IClientManage.h"
+
+extern "C" IClientManage* CreateClientManage() { return nullptr; }
