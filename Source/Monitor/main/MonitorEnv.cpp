@@ -6,6 +6,7 @@
 
 #include "IClientManage.h"
 #include "VxPlatform/Process.h"
+#include "VxPlatform/ProgramFolder.h"
 #include "VxSettings/RegSetting.h"
 #include "VxShell.h"
 
@@ -34,9 +35,11 @@ MonitorEnvironment& MonitorEnv() {
 
 // The service's own rule sizes its channel for the configured devices; until that
 // rule is shared, the registry's MsgSize x DevMax, as every channel here was sized.
-int MonitorChannelSize() {
-  CRegSetting reg;
-  return reg.GetMsgSize() * reg.GetDevMax();
-}
+// The service's own size rule, so the table has that size whoever opens it first.
+int MonitorChannelSize() { return CRegSetting().GetChannelSize(); }
 
-void StartMonitoredService() { CVxSysSrv("WattloreSE").StartSysService(); }
+// Without systemd the framework spawns the service program, never the monitor itself.
+void StartMonitoredService() {
+  const std::string service = vxp::ProgramFolder() + "WattloreService";
+  CVxSysSrv("WattloreSE", service.c_str()).StartSysService();
+}
