@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include "MonitorIds.h"
 #include "VxLMsg.h"
 #include "IClientManage.h"
+#include "VxPlatform/NamedObject.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/Registry.h"
 #include "WattloreTesting/Screenshot.h"
@@ -465,8 +468,13 @@ namespace {
 TEST_F(FrameTest, ChannelThatCannotOpenLeavesTheWindowWithoutTheRest) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   WriteSettings(server, db.Name());
-  // A size that is not a number makes a table of no entries, which no channel takes.
-  ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "MsgSize", "abc"));
+  // A folder stands where the channel's lock file goes: no region can be made.
+  const std::string lock = vxp::ObjectPath("Wattlore2004_Client") + ".lock";
+  ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+  struct RemoveLock {
+    std::string path;
+    ~RemoveLock() { rmdir(path.c_str()); }
+  } removeLock{lock};
   UseFakeTray();
   wtest::WatchCapture watch;
   CMainFrame frame;
