@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QUrl>
-#include <cstring>
 
 #include "VxPlatform/ProgramFolder.h"
 
@@ -117,7 +116,7 @@ void CImageButton::SetIcon(const QIcon& iconIn, const QIcon& iconOut, const QSiz
   update();
 }
 
-void CImageButton::FreeResources(bool) {
+void CImageButton::FreeResources() {
   for (Picture& p : m_csBitmaps) p = Picture();
   for (QIcon& i : m_csIcons) i = QIcon();
   m_iconSize = QSize();
@@ -191,13 +190,8 @@ void CImageButton::SetURL(const char* pszURL) {
 }
 
 void CImageButton::SetBtnCursor(const QCursor* cursor) {
-  m_hCursor.reset();
-  if (cursor) {
-    m_hCursor = *cursor;
-    setCursor(*cursor);
-  } else {
-    unsetCursor();
-  }
+  if (cursor) setCursor(*cursor);
+  else unsetCursor();
 }
 
 void CImageButton::SetMenu(BCMenu* menu, QWidget* commandWidget) {

@@ -149,7 +149,7 @@ class CImageButton : public QPushButton {
   };
 
   static bool CreateBitmapMask(const QPixmap& source, const QColor& transparent, Picture& out);
-  void FreeResources(bool bCheckForNULL = true);
+  void FreeResources();
   void CancelHover();
   void OnClicked();
   void Draw3dRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight);
@@ -177,7 +177,6 @@ class CImageButton : public QPushButton {
   std::unique_ptr<BCMenu> m_pMenu;
   QPointer<QWidget> m_hParentWndMenu;
   std::string m_szURL;
-  std::optional<QCursor> m_hCursor;
   std::optional<ToolTip> m_ToolTip;
   QPixmap m_dcBk;  // the parent's background under the button, taken at the first draw
 };

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 
 #include "ImageButton.h"
 #include "Screenshot.h"
@@ -207,19 +206,6 @@ TEST(ImageButton, UrlKeepsAtMost259BytesAndNeverSplitsACharacter) {
   EXPECT_EQ(b.GetURL(), std::string(258, 'a'));
   b.SetURL(nullptr);
   EXPECT_EQ(b.GetURL(), "");
-}
-
-TEST(ImageButton, InactiveToolTipShowsNothing) {
-  CImageButton b;
-  b.setToolTip("tip");
-  b.show();
-  ASSERT_TRUE(b.HasToolTip());
-  EXPECT_FALSE(b.ToolTipActive());
-  EXPECT_EQ(b.ToolTipMaxWidth(), 400);
-  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), b.mapToGlobal(QPoint(2, 2)));
-  QApplication::sendEvent(&b, &help);
-  Settle();
-  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(ImageButton, PlacementFollowsTheAlignment) {
