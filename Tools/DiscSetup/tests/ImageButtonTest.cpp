@@ -153,6 +153,30 @@ TEST_F(ButtonFixture, TransparentColoursShowTheBackground) {
   EXPECT_EQ(At(50, 16), QColor(Qt::blue));
 }
 
+// A button that is not flat draws the raised edge, and a black frame around it when it
+// is the default button.
+TEST(ImageButton, DefaultButtonThatIsNotFlatGetsABlackFrame) {
+  struct Case {
+    UINT style;
+    QColor corner, inside;
+  };
+  QPalette pal;
+  const Case cases[] = {
+      {BS_PUSHBUTTON, pal.color(QPalette::Light), pal.color(QPalette::Midlight)},
+      {BS_DEFPUSHBUTTON, Qt::black, pal.color(QPalette::Light)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    CImageButton b(nullptr, c.style);
+    b.resize(60, 24);
+    b.SetFlat(false);
+    QImage img = b.grab().toImage();
+    EXPECT_EQ(img.pixel(0, 0), c.corner.rgb());
+    EXPECT_EQ(img.pixel(1, 1), c.inside.rgb());
+    EXPECT_EQ(img.pixel(59, 23), (c.style == BS_DEFPUSHBUTTON ? QColor(Qt::black) : pal.color(QPalette::Shadow)).rgb());
+  }
+}
+
 TEST_F(ButtonFixture, UnreadableBitmapAnswersOneAndLeavesNoPictures) {
   ASSERT_EQ(button_->SetBitmaps(140, kWhite, 130, kBlack), 0u);
   ASSERT_TRUE(button_->HasPictures());
