@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "ImageButton.h"
 #include "Screenshot.h"
@@ -230,6 +231,19 @@ TEST(ImageButton, UrlKeepsAtMost259BytesAndNeverSplitsACharacter) {
   EXPECT_EQ(b.GetURL(), std::string(258, 'a'));
   b.SetURL(nullptr);
   EXPECT_EQ(b.GetURL(), "");
+}
+
+TEST(ImageButton, InactiveToolTipShowsNothing) {
+  CImageButton b;
+  b.setToolTip("tip");
+  b.setAttribute(Qt::WA_AlwaysShowToolTips);  // the offscreen window is never active
+  b.show();
+  ASSERT_TRUE(b.HasToolTip());
+  EXPECT_FALSE(b.ToolTipActive());
+  EXPECT_EQ(b.ToolTipMaxWidth(), 400);
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), b.mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(&b, &help);
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(ImageButton, PlacementFollowsTheAlignment) {
