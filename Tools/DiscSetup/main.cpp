@@ -1,0 +1,6 @@
+#include "DiscSetupApp.h"
+
+int main(int argc, char** argv) {
+  CDiscSetupApp app;
+  return app.InitInstance(argc, argv);
+}
