@@ -17,11 +17,6 @@ namespace {
 
 enum : UINT { MSGID_QUIT = 0x1080 };
 
-void SevWatch(int level, const char* text) {
-  InitWatch(kModule, level);
-  Watch("%s", text);
-}
-
 // An alarm state: kind 0xF, type int, code 1..999, value 0 or 1. Adapter values of
 // other kinds carry small parameter codes too and are never alarm states.
 bool IsWarnState(const CVxkData& item) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "SevUILog.h"
 #include "SoundThreadProc.h"
 #include "VxLMsg.h"
 #include "WarnRecords.h"
@@ -20,8 +21,6 @@ class QObject;
 struct SevUITestAccess;
 
 namespace sevui {
-
-inline constexpr const char* kModule = "WattloreSESevUI.exe";
 
 class CMsgEngine : public CVxLMsg, public CWarnScheduleOwner {
  public:

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "CrisisEngine.h"
-#include "MsgEngine.h"
+#include "SevUILog.h"
 #include "VxAPI.h"
 #include "VxCrisis/CrisisChannel.h"
 #include "VxLMsg.h"

@@ -5,14 +5,7 @@
 #include "VxSettings/DBSetting.h"
 #include "VxSettings/RegSetting.h"
 
-namespace {
-
-void SevWatch(int level, const char* text) {
-  InitWatch(sevui::kModule, level);
-  Watch("%s", text);
-}
-
-}  // namespace
+using sevui::SevWatch;
 
 CWattloreSESevUIDlg::CWattloreSESevUIDlg(int retryMs) {
   m_retry.setInterval(retryMs);
