@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QTableWidget>
+#include <filesystem>
 
 #include "SevUITestSupport.h"
 #include "VxCrisis/CrisisChannel.h"
@@ -104,9 +105,9 @@ class Child {
   std::optional<int> code_;
 };
 
+// The program beside the test executable.
 std::string ProgramPath() {
-  const char* bin = std::getenv("WATTLORE_TEST_BIN");
-  return std::string(bin ? bin : ".") + "/WattloreSESevUI";
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "WattloreSESevUI").string();
 }
 
 using CompanionProgram = wtest::ProgramFolderTest;

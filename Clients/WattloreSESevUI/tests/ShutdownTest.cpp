@@ -56,14 +56,14 @@ class Countdown : public wtest::ProgramFolderTest {
   }
   // Everything sent on the channel before this call has reached the peer.
   void Flush() {
-    static int round = 0;
-    ++round;
-    ASSERT_EQ(marker_.SendMsg(Group({CVxkData(round, kMarker)}), 0), 1);
-    ASSERT_TRUE(peer_.WaitFor(kMarker, round));
+    ++flushes_;
+    ASSERT_EQ(marker_.SendMsg(Group({CVxkData(flushes_, kMarker)}), 0), 1);
+    ASSERT_TRUE(peer_.WaitFor(kMarker, flushes_));
   }
   QString Text(int id) { return Dlg().findChild<QLabel*>(QString::number(id))->text(); }
 
   int now_ = 12 * 3600;
+  int flushes_ = 0;
   CCrisisEngine crisis_;
   sevtest::Peer peer_;
   sevtest::Peer marker_;
