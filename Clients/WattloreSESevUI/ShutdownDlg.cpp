@@ -180,7 +180,7 @@ void CShutdownDlg::StopTimer() {
 }
 
 void CShutdownDlg::OnTimer() {
-  std::lock_guard<std::recursive_mutex> l(m_cs);
+  std::unique_lock<std::recursive_mutex> l(m_cs);
   if (std::all_of(m_nDelay.begin(), m_nDelay.end(), [](int d) { return d == -1; })) {
     StopTimer();
     m_nTimeLeft = -1;
@@ -193,22 +193,25 @@ void CShutdownDlg::OnTimer() {
   if (m_nTimeLeft != 0) return;
   StopTimer();
   hide();
-  SendShutdown();
+  if (SendShutdown()) return;
+  // The box waits for the user: the crisis engine must not wait with it.
+  l.unlock();
+  if (m_box) m_box(QStringLiteral("local message engine init fail!"));
 }
 
-void CShutdownDlg::SendShutdown() {
+bool CShutdownDlg::SendShutdown() {
   // A channel engine of its own: the request comes from the countdown, not the
   // receiver, whose engine thread may be busy with a trigger.
   CVxLMsg engine;
   if (!engine.InitEngine(CRISIS_CHANNEL_SERVICE, {}, nullptr, 0, CRISIS_CHANNEL_SLOTS, CRISIS_CHANNEL_SLOT_SIZE)) {
     InitWatch(sevui::kModule, WATCH_WARNING);
     Watch("local message engine init fail!");
-    if (m_box) m_box(QStringLiteral("local message engine init fail!"));
-    return;
+    return false;
   }
   CVxkDataGroup request;
   request.Add(1, MSGID_CRISIS_SHUTDOWN);
   engine.SendMsg(request, 0);
+  return true;
 }
 
 void CShutdownDlg::OnDontShutdown() {

@@ -65,7 +65,8 @@ class CShutdownDlg : public QDialog {
   void QueueDisplay(bool startTimer);
   void StartTimer();
   void StopTimer();
-  void SendShutdown();
+  // False when the channel cannot be opened (the watch line is written).
+  bool SendShutdown();
 
   mutable std::recursive_mutex m_cs;
   std::array<int, 3> m_nDelay{-1, -1, -1};  // by type - 1
