@@ -14,6 +14,7 @@
 #include "VxCrisis/CrisisTesting.h"
 #include "VxCrisis/VxCrisis.h"
 #include "WattloreTesting/RecordingPower.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
@@ -226,6 +227,30 @@ TEST_F(Countdown, StartReplaysOnlyRunningCrises) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(crisis.Dialog()->TimeLeft(), 600);
   }
+}
+
+TEST_F(Countdown, RequestWithoutRoomOnTheChannelIsReportedInABox) {
+  Start();
+  Send(Group({Delay(MSGID_CRISIS_AC_DELAY, 2), Byte(MSGID_CRISIS_AC_FAIL, 1)}));
+  // Every reader place of the channel taken: the request's engine cannot open it.
+  std::vector<std::unique_ptr<sevtest::Peer>> crowd;
+  for (;;) {
+    auto p = std::make_unique<sevtest::Peer>();
+    if (!p->Open(CRISIS_CHANNEL_SERVICE)) break;
+    crowd.push_back(std::move(p));
+    ASSERT_LT(crowd.size(), 64u);
+  }
+  wtest::WatchCapture watch;
+  std::vector<QString> boxes;
+  Dlg().SetMessageBox([&](const QString& text) { boxes.push_back(text); });
+  Tick(5);
+  EXPECT_EQ(boxes, std::vector<QString>{"local message engine init fail!"});
+  EXPECT_TRUE(watch.Contains("local message engine init fail!"));
+  EXPECT_FALSE(Dlg().TimerActive());
+  EXPECT_EQ(Dlg().Countdown(CShutdownDlg::TYPE_AC), 0);
+  crowd.clear();
+  Flush();
+  EXPECT_EQ(peer_.Count(MSGID_CRISIS_SHUTDOWN), 0);
 }
 
 // With the crisis library on the same channel: the companion's zero brings the

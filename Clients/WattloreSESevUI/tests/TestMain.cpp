@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "VxGUI/WindowBridge.h"
+#include "WattloreTesting/WatchCapture.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   vxgui::InstallMessagePump();
   ::testing::InitGoogleTest(&argc, argv);
+  // The companion's watch lines from level 100 on, so tests can read them.
+  ::testing::AddGlobalTestEnvironment(new wtest::WatchLevelEnvironment({"WattloreSESevUI.exe"}, 100));
   return RUN_ALL_TESTS();
 }
