@@ -167,6 +167,18 @@ TEST_F(Receiver, DisabledDefinitionStillNotifiesButPlaysNothing) {
   EXPECT_EQ(player_->Played(), Sounds("12", "restored.wav"));
 }
 
+TEST_F(Receiver, SoundFileOutsideTheSoundFolderIsRefused) {
+  ASSERT_EQ(schema_->Execute("UPDATE t_warndefine SET wd_soundfile = '../../secret.wav' WHERE wd_id = 6"), "");
+  Start();
+  SendOne(WarnId(5, 6), 1);
+  SendOne(WarnId(5, 6), 0);
+  ASSERT_TRUE(WaitPlayed(7));
+  const Texts end = Sounds("12", "restored.wav");
+  Texts expected(end.begin(), end.end() - 1);  // the raised alarm has no third part
+  expected.insert(expected.end(), end.begin(), end.end());
+  EXPECT_EQ(player_->Played(), expected);
+}
+
 TEST_F(Receiver, BusySoundWorkerKeepsTheNewestTwentyJobs) {
   Engine& engine = Start();
   player_->hold = true;
