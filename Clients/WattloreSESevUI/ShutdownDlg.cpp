@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -15,6 +14,7 @@
 #include "CrisisEngine.h"
 #include "SevUILog.h"
 #include "VxAPI.h"
+#include "VxGUI/Prompt.h"
 #include "VxCrisis/CrisisChannel.h"
 #include "VxLMsg.h"
 #include "VxPlatform/ProgramFolder.h"
@@ -71,7 +71,9 @@ CShutdownDlg::CShutdownDlg()
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, &CShutdownDlg::OnTimer);
   connect(m_pDont, &QPushButton::clicked, this, &CShutdownDlg::OnDontShutdown);
-  m_box = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
+  m_box = [this](const QString& text) {
+    vxgui::MessageBox(text.toStdString(), windowTitle().toStdString().c_str(), MB_ICONEXCLAMATION);
+  };
 }
 
 CShutdownDlg::~CShutdownDlg() = default;

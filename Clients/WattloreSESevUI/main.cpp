@@ -2,10 +2,10 @@
 // and the hidden owner of the alarm window, the alarm sounds and the shutdown
 // countdown, until the quit command on the service channel ends it.
 #include <QApplication>
-#include <QMessageBox>
 #include <clocale>
 #include <memory>
 
+#include "VxGUI/Prompt.h"
 #include "VxGUI/WindowBridge.h"
 #include "VxPlatform/NamedObject.h"
 #include "VxPlatform/Profile.h"
@@ -21,7 +21,7 @@ std::unique_ptr<vxp::NamedObject> g_runMark;  // held until the program ends
 BOOL IsSingleInstance() {
   g_runMark = vxp::NamedObject::Create("Global\\WattloreSESevUIRun", 128);
   if (!g_runMark) {
-    QMessageBox::critical(nullptr, QStringLiteral("WattloreSESevUI"), QStringLiteral("create FileMap failure!"));
+    vxgui::MessageBox("create FileMap failure!", "WattloreSESevUI", MB_ICONERROR);
     return FALSE;
   }
   return g_runMark->IsNew() ? TRUE : FALSE;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QWidget>
 #include <cstdlib>
+
+#include "WattloreTesting/Screenshot.h"
 #include <mutex>
 #include <vector>
 
@@ -51,11 +53,6 @@ class Peer : public CVxLMsg {
   std::vector<CVxkData> items_;
 };
 
-inline void SaveScreenshot(QWidget& w, const char* name) {
-  const char* bin = std::getenv("WATTLORE_TEST_BIN");
-  QDir dir(bin ? QString::fromUtf8(bin) + "/../screenshots" : QString("screenshots"));
-  dir.mkpath(".");
-  w.grab().save(dir.filePath(QString::fromUtf8(name) + ".png"));
-}
+using wtest::SaveScreenshot;
 
 }  // namespace sevtest
