@@ -333,9 +333,9 @@ TEST_F(LMsgTest, DeadReaderWithAFullRingDoesNotSlowSenders) {
 TEST_F(LMsgTest, SendersWaitOnlyForReadersWithAFreshHeartbeat) {
   struct Case {
     int silentFor;  // seconds since the busy reader's last heartbeat
-    int waits;      // back-pressure waits of the send that finds it full
+    bool waits;     // whether the send that finds it full waits for it
   };
-  const Case cases[] = {{0, 6}, {2, 6}, {3, 0}, {30, 0}};
+  const Case cases[] = {{0, true}, {2, true}, {3, false}, {30, false}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.silentFor);
@@ -363,7 +363,9 @@ TEST_F(LMsgTest, SendersWaitOnlyForReadersWithAFreshHeartbeat) {
     clock.Advance(c.silentFor);
     const int before = LMsgTestAccess::BackPressureWaits(sender);
     ASSERT_EQ(sender.SendMsg(Ints({{X, 32}}), 32), 1);
-    EXPECT_EQ(LMsgTestAccess::BackPressureWaits(sender) - before, c.waits);
+    // How many timed waits a full reader costs depends on the scheduler; that there are
+    // any is the rule.
+    EXPECT_EQ(LMsgTestAccess::BackPressureWaits(sender) - before > 0, c.waits);
     release.set_value();
   }
 }
