@@ -1,0 +1,41 @@
+// Reading and verifying a firmware container of the flash's size: MD5 over the file,
+// triple DES over the payload, one inflate.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProbeContainer.h"
+#include "tests/ContainerMaker.h"
+
+namespace {
+
+void BM_ReadProbeContainer512K(benchmark::State& state) {
+  const auto image = probetest::MakeImage(512 * 1024, 0x10000, 600);
+  const auto file = probetest::MakeContainer(image);
+  char path[] = "/tmp/probe_benchXXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+    state.SkipWithError("cannot write the container");
+    return;
+  }
+  close(fd);
+  std::vector<uint8_t> got;
+  for (auto _ : state) {
+    if (probe::ReadProbeContainer(path, probetest::kContainerKey, got) != probe::kContainerOk) {
+      state.SkipWithError("container refused");
+      break;
+    }
+    benchmark::DoNotOptimize(got.data());
+  }
+  state.counters["container_bytes"] = static_cast<double>(file.size());
+  unlink(path);
+}
+BENCHMARK(BM_ReadProbeContainer512K)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
