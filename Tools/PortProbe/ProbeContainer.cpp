@@ -21,7 +21,7 @@ namespace {
 // The whole file plus 1024 spare bytes (the overhang of a last partial cipher block).
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, size_t& n, bool& tooLarge) {
   tooLarge = false;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO must not hang us
   if (fd < 0) return false;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -106,7 +106,9 @@ class CProbeFrames {
   CUsbHid* m_pUsb = nullptr;
   int m_hUdp = -1;
   ProbeLinkSettings m_link;
-  int m_hStop = -1;  // the worker's stop request
+  // The worker's stop request (CProbeStop::Handle); the engine gives the same
+  // descriptor to its port and its USB device (their SetStopHandle).
+  int m_hStop = -1;
 
  private:
   int SendFrame(const uint8_t* frame, size_t length);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "VxSettings/WriteTrace.h"
+#include "VxTrace/VxTrace.h"
 
 namespace probe {
 
@@ -16,6 +17,9 @@ std::function<void(int, const std::string&)> g_observer;
 }  // namespace
 
 int ProbeTrace(int bit, const char* format, ...) {
+  // The probe's lines are stamped to the millisecond: its exchanges are that fast.
+  static const bool stamped = (CVxTrace::SetMillisecondStamps(true), true);
+  (void)stamped;
   char text[1024];
   va_list args;
   va_start(args, format);

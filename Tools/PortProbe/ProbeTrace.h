@@ -1,5 +1,6 @@
 // The port probe's trace: every line goes to the probe's CVxTrace object (WriteTrace)
-// under its bit. Tests may watch the lines as they are formatted.
+// under its bit, and the process's trace files get millisecond heads. Tests may watch
+// the lines as they are formatted.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -105,10 +107,17 @@ TEST_F(ProbeContainerTest, InflateErrorIsTracedWithItsCode) {
   EXPECT_EQ(lines[0], "解压文件出错:-3-FFFFFFFD\n");  // Z_DATA_ERROR
 }
 
-TEST_F(ProbeContainerTest, MissingFileGivesOne) {
+TEST_F(ProbeContainerTest, UnreadableAndOversizedFiles) {
   std::vector<uint8_t> got;
   EXPECT_EQ(probe::ReadProbeContainer(folder_.File("none.bin"), probetest::kContainerKey, got), 1);
   EXPECT_EQ(probe::ReadProbeContainer(folder_.Path(), probetest::kContainerKey, got), 1);  // a folder
+  const std::string fifo = folder_.File("pipe.bin");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(probe::ReadProbeContainer(fifo, probetest::kContainerKey, got), 1) << "and returns at once";
+  // Far larger than any container: refused before it is read into memory.
+  const std::string huge = Write(probetest::MakeContainer(probetest::MakeImage(1024, 0, 1)));
+  ASSERT_EQ(truncate(huge.c_str(), 17 * 1024 * 1024), 0);
+  EXPECT_EQ(probe::ReadProbeContainer(huge, probetest::kContainerKey, got), 2);
 }
 
 TEST(ProbeImage, CheckImageTable) {
