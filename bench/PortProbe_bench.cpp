@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -13,8 +14,19 @@
 
 namespace {
 
+// Argument 0: code-like bytes (deflate to about two thirds); 1: bytes that do not
+// deflate, the largest container a 512 KiB image makes.
 void BM_ReadProbeContainer512K(benchmark::State& state) {
-  const auto image = probetest::MakeImage(512 * 1024, 0x10000, 600);
+  auto image = probetest::MakeImage(512 * 1024, 0x10000, 600);
+  if (state.range(0) == 1) {
+    uint64_t x = 88172645463325252ull;
+    for (size_t i = 256; i < image.size(); ++i) {  // the head stays a valid image
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      image[i] = static_cast<uint8_t>(x);
+    }
+  }
   const auto file = probetest::MakeContainer(image);
   char path[] = "/tmp/probe_benchXXXXXX";
   int fd = mkstemp(path);
@@ -34,7 +46,7 @@ void BM_ReadProbeContainer512K(benchmark::State& state) {
   state.counters["container_bytes"] = static_cast<double>(file.size());
   unlink(path);
 }
-BENCHMARK(BM_ReadProbeContainer512K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProbeContainer512K)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
