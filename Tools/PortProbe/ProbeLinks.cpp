@@ -304,7 +304,7 @@ int CUsbHidDevice::Write(const BYTE* data, DWORD length) {
     ssize_t w = WriteReport(m_hDevice, report.data(), report.size());
     if (w < 0 && errno == EAGAIN) {
       ProbeTrace(10, "%d Byte start write ....\n", static_cast<int>(report.size()));
-      int r = probe::WaitDescriptor(m_hDevice, POLLOUT, kWriteWaitMs, m_hStop);
+      int r = probe::WaitDescriptor(m_hDevice, POLLOUT, m_env.writeWaitMs, m_hStop);
       if (r == 0) ProbeTrace(0, "write timeout.....\n");
       if (r != 1) return 0;
       w = WriteReport(m_hDevice, report.data(), report.size());

@@ -71,6 +71,8 @@ struct HidEnvironment {
   std::string devRoot = "/dev";
   // Opens a device node for reading and writing; -1 on failure. Empty: open(2).
   std::function<int(const std::string& path)> opener;
+  // How long one output report may wait for the device.
+  int writeWaitMs = 2000;
 };
 
 // Input and output report lengths (the report id byte included, as the HID calls count
@@ -85,7 +87,6 @@ class CUsbHidDevice {
   static constexpr WORD kBootLoaderProduct = 0x1236;
   // When the report descriptor cannot be read: 64 data bytes and the id byte.
   static constexpr DWORD kDefaultReportLength = 65;
-  static constexpr int kWriteWaitMs = 2000;
 
   explicit CUsbHidDevice(HidEnvironment environment = {});
   ~CUsbHidDevice();

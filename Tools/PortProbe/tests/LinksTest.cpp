@@ -275,6 +275,22 @@ TEST_F(ProbeUsbLink, ReadsAReplyAcrossReportsAndSkipsForeignOnes) {
   EXPECT_TRUE(trace.Has(0, "接收数据包同步头错误:23-17\n"));
 }
 
+TEST_F(ProbeUsbLink, AReportTheDeviceDoesNotTakeTimesOut) {
+  TraceLines trace;
+  HidEnvironment env = Environment();
+  env.writeWaitMs = 50;
+  CUsbHid usb(env);
+  ASSERT_EQ(usb.Open(0x0925, 0x1235), 1);
+  std::vector<uint8_t> frame(64, 0x33);
+  int written = 0;
+  for (int i = 0; i < 100000 && (written = usb.Write(frame.data(), 64)) == 64; ++i) {
+  }  // until the peer's queue is full
+  EXPECT_EQ(written, 0);
+  EXPECT_TRUE(trace.Has(10, "65 Byte start write ....\n"));
+  EXPECT_TRUE(trace.Has(0, "write timeout.....\n"));
+  EXPECT_TRUE(usb.Device().IsConnected()) << "a slow device is not a gone one";
+}
+
 TEST_F(ProbeUsbLink, AClosedPeerIsADeviceGone) {
   CUsbHid usb(Environment());
   ASSERT_EQ(usb.Open(0x0925, 0x1235), 1);
