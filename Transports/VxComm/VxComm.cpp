@@ -268,13 +268,14 @@ int CVxComm::SendData(const BYTE* data, DWORD length) {
       if (!IsHangUp(errno)) Fail("write error", errno);
       return 0;
     }
-    pollfd p {m_hComm, POLLOUT, 0};
-    int r = poll(&p, 1, Remaining(deadline));
+    pollfd p[2] = {{m_hComm, POLLOUT, 0}, {m_hStop, POLLIN, 0}};
+    int r = poll(p, m_hStop >= 0 ? 2 : 1, Remaining(deadline));
     if (r == 0) {
       Trace("write time out\n");
       return 0;
     }
     if (r < 0 && errno != EINTR) return 0;
+    if (r > 0 && p[1].revents) return 0;  // stop requested
   }
   Trace("Write bytes %lu\n", static_cast<unsigned long>(done));
   return 1;
@@ -317,6 +318,15 @@ void CVxComm::Fail(const char* text, int error) {
   Trace("%s (%s)\n", text, std::strerror(error));
 }
 
+bool CVxComm::IdleStep() const {
+  if (m_hStop < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+    return true;
+  }
+  pollfd p {m_hStop, POLLIN, 0};
+  return !(poll(&p, 1, static_cast<int>(kPollStepMs)) > 0 && p.revents);
+}
+
 bool CVxComm::RingEmpty() const {
   return m_nReadIndex.load(std::memory_order_relaxed) == m_nWriteIndex.load(std::memory_order_acquire);
 }
@@ -337,10 +347,10 @@ long CVxComm::DirectRead(BYTE* data, DWORD n, DWORD timeoutMs) {
     int wait = Remaining(deadline);
     if (got > 0 && m_timeouts.ReadIntervalTimeout != 0)
       wait = std::min(wait, static_cast<int>(std::min<DWORD>(m_timeouts.ReadIntervalTimeout, 1u << 30)));
-    pollfd p {m_hComm, POLLIN, 0};
-    int r = poll(&p, 1, wait);
+    pollfd p[2] = {{m_hComm, POLLIN, 0}, {m_hStop, POLLIN, 0}};
+    int r = poll(p, m_hStop >= 0 ? 2 : 1, wait);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return got > 0 ? static_cast<long>(got) : -1;
+    if (r < 0 || (r > 0 && p[1].revents)) return got > 0 ? static_cast<long>(got) : -1;
     if (r == 0) {
       if (got == 0) Trace("read time out\n");
       return got > 0 ? static_cast<long>(got) : -1;  // what came is kept
@@ -368,7 +378,7 @@ DWORD CVxComm::GetData(BYTE* buffer, DWORD size, DWORD timeoutMs) {
   unsigned long long waited = 0;
   while (count < size) {
     if (RingEmpty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+      if (!IdleStep()) break;
       waited += kPollStepMs;
       if (waited > timeoutMs) break;
       continue;
@@ -402,7 +412,7 @@ DWORD CVxComm::WaitForStr(BYTE* buffer, DWORD capacity, DWORD* length, const BYT
   unsigned long long waited = 0;
   for (;;) {
     if (RingEmpty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+      if (!IdleStep()) return finish(0);
       waited += kPollStepMs;
       if (waited > timeoutMs) return finish(0);
       continue;

@@ -72,6 +72,11 @@ class CVxComm {
   DWORD WaitForStr(BYTE* buffer, DWORD capacity, DWORD* length, const BYTE* terminator, DWORD terminatorLength,
                    DWORD timeoutMs);
 
+  // A descriptor whose readability ends every wait of this port at once (the owner's
+  // stop request, an eventfd say), so a stop never waits out a time-out; -1: none.
+  // Not owned. Set it before the port is used.
+  void SetStopHandle(int fd) { m_hStop = fd; }
+
   int GetCurrentPort() const { return m_nCurrentPort; }
   int GetCurrentBaud() const { return m_nCurrentBaud; }
   // Received bytes dropped because the receive ring was full.
@@ -86,6 +91,9 @@ class CVxComm {
   // Receives the port's failure and progress texts (each ends in a line break), so a
   // subclass can write them to its own trace. Failures also go to the watch log.
   virtual void onTrace(const char* text);
+  // The open port's descriptor (-1 when closed), for line controls a subclass sets
+  // from its hooks.
+  int GetPortHandle() const { return m_hComm; }
 
  private:
   class CReadThread;
@@ -97,6 +105,8 @@ class CVxComm {
   // Direct mode: up to n bytes; -1 on failure or when nothing came in time.
   long DirectRead(BYTE* data, DWORD n, DWORD timeoutMs);
   void ClosePort();
+  // Buffered mode: waits one poll step, or less on a stop; false on a stop.
+  bool IdleStep() const;
   void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // A failure: a watch line, standard error and the trace hook.
   void Fail(const char* text, int error);
@@ -105,6 +115,7 @@ class CVxComm {
   int m_nCurrentPort = 0;
   int m_nCurrentBaud = 0;
   int m_hComm = -1;
+  int m_hStop = -1;
   bool m_bLocked = false;  // we set the terminal's exclusive mode
   COMMTIMEOUTS m_timeouts {};
   std::unique_ptr<CReadThread> m_pReadThread;

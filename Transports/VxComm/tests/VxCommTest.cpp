@@ -1,9 +1,13 @@
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -307,3 +311,46 @@ TEST_F(VxCommTest, EnumeratesMappedPorts) {
 }
 
 }  // namespace
+
+// A stop request ends a long read at once, in both read modes and for both waits.
+TEST_F(VxCommTest, StopHandleEndsWaitsEarly) {
+  using namespace std::chrono;
+  struct Case {
+    const char* name;
+    CVxComm::ComReadType type;
+    bool waitForStr;
+  };
+  const Case cases[] = {{"direct GetData", CVxComm::ReadDirect, false},
+                        {"direct WaitForStr", CVxComm::ReadDirect, true},
+                        {"buffered GetData", CVxComm::ReadBuffered, false},
+                        {"buffered WaitForStr", CVxComm::ReadBuffered, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int stop = eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(stop, 0);
+    auto comm = std::make_unique<CVxComm>();
+    comm->SetStopHandle(stop);
+    ASSERT_EQ(comm->Initialize(kPort, 9600, c.type), 1);
+    std::atomic<bool> entered {false};
+    steady_clock::time_point returned;
+    DWORD result = 99;
+    std::thread waiter([&] {
+      BYTE buf[16];
+      DWORD len = 0;
+      entered = true;
+      result = c.waitForStr ? comm->WaitForStr(buf, sizeof buf, &len, Bytes("OK"), 2, 5000)
+                            : comm->GetData(buf, sizeof buf, 5000);
+      returned = steady_clock::now();
+    });
+    while (!entered) std::this_thread::yield();
+    std::this_thread::sleep_for(milliseconds(20));  // let it reach its wait; not measured
+    uint64_t one = 1;
+    ASSERT_EQ(write(stop, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    const auto requested = steady_clock::now();
+    waiter.join();
+    EXPECT_EQ(result, 0u);
+    EXPECT_LT(duration_cast<milliseconds>(returned - requested).count(), 100);  // upper bound only
+    comm.reset();
+    close(stop);
+  }
+}
