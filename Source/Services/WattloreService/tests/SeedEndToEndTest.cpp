@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "EndToEndHost.h"
 #include "NetCommCore.h"
 #include "NetCommTesting.h"
 #include "ServiceHost.h"
@@ -68,40 +69,11 @@ TEST_F(SeedEndToEndTest, HistoryAlarmEventIntervalAndMailFromTheSeed) {
                        ", 10, 1, 1);"
                        "INSERT INTO t_userwarn (U_name, wt_id, uw_target) VALUES ('Duty', 6, 'duty@site.test')"),
             "");
-  folder_.WriteFile("WattloreSE.ini",
-                    "[DATABASE]\r\nDB_NAME=" + db.Name() + "\r\nDB_HOST=" + server.Server() + "\r\nDB_USER=" +
-                        server.user + "\r\nDB_PASS=" + server.password + "\r\n[BASE]\r\nPort=" +
-                        std::to_string(wtest::FreeLoopbackPort(SOCK_DGRAM)) +
-                        "\r\nIsSound=0\r\nIsNetSend=0\r\n[SMS]\r\nIsSms=0\r\n[Email]\r\nIsEmail=1\r\nSmtp=127.0.0.1\r\n"
-                        "SmtpPort=" +
-                        std::to_string(smtp.Port()) + "\r\nSendMailBox=alarm@site.test\r\n");
+  folder_.WriteFile("WattloreSE.ini", e2e::Settings(server, db.Name(), smtp.Port()));
   ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "CutTime", "2"));
   ASSERT_EQ(channel_.InitEngine("Wattlore2004", {}, nullptr, 0, 1000, 128), 1);
 
-  // Short waits; the history clock stands in a save window of every device.
-  ModuleSetup setup;
-  setup.warnSrv = [](CVxWarnSrv& srv) {
-    WarnSrvTestAccess::SetStartWait(srv, 0);
-    WarnSrvTestAccess::SetCheckInterval(srv, 20);
-  };
-  setup.netComm = [](CVxNetComm& link) {
-    netcomm::NetCommTiming timing;
-    timing.startWaitMs = 0;
-    timing.periodMs = 100;
-    NetCommTestAccess::SetTiming(link, timing);
-  };
-  setup.dbSrv = [](CVxDBSrv& srv) { srv.SetTiming({[] { return std::time_t(1700000100); }, 100, 0}); };
-  std::atomic<int> started{-1};
-  host_ = std::thread([&] {
-    HostOptions options;
-    options.startScanner = false;
-    options.console = [](const std::string&) {};
-    CServiceMainDlg host(BuiltInModules(setup), options);
-    started = host.Start();
-    host.Run();
-  });
-  ASSERT_TRUE(wtest::WaitFor([&] { return started.load() != -1; }, 30s));
-  ASSERT_EQ(started.load(), 1);
+  ASSERT_EQ(e2e::StartHost(host_, e2e::ShortWaits()), 1);
 
   auto scalar = [&](const std::string& sql) { return db.Scalar(sql).value_or(""); };
   auto waitFor = [&](const std::string& sql, const std::string& want) {
