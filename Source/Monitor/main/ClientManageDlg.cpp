@@ -106,6 +106,7 @@ void CClientCfgDlg::OnInitDialog() {
   for (auto* spin : m_controls.spins) spin->SetRange(1, 1000);
   UpdateData(false);
   OnCheck();
+  monitor::FitTexts(this);
 }
 
 bool CClientCfgDlg::UpdateData(bool save) {
@@ -222,6 +223,7 @@ BOOL CClientManageDlg::OnInitDialog() {
   palette.setColor(QPalette::Text, QColor(kTextRed, kTextGreen, kTextBlue));
   m_list->setPalette(palette);
   FillList();
+  monitor::FitTexts(this);
   return TRUE;
 }
 

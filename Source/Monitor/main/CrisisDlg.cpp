@@ -130,7 +130,10 @@ BOOL CCrisisDlg::OnInitDialog() {
   const char* sql =
       "select a.ab_crisis,a.ab_ip,a.ab_id from t_ambrel as a left join t_ambrel_type as b on a.ab_t_id = b.ab_t_id "
       "\t\twhere b.ab_t_enable=1 and a.ab_delflag=0 order by ab_id";
-  if (!m_pDB || !m_pDB->Open(sql) || !m_pDB->MoveFirst()) return 0;
+  if (!m_pDB || !m_pDB->Open(sql) || !m_pDB->MoveFirst()) {
+    monitor::FitTexts(this);
+    return 0;
+  }
   m_combo->clear();
   m_combo->addItem(QTr("Unable to crisis processing"), 0);
   int selected = 0;
@@ -158,6 +161,7 @@ BOOL CCrisisDlg::OnInitDialog() {
 
   UpdateData(false);
   EnableControls(m_nCrisisID != 0);
+  monitor::FitTexts(this);
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "MonitorResources.h"
+#include "ShutdownControls.h"
 #include "VxAPI.h"
 #include "VxDB.h"
 #include "VxEncrypt/VxEncrypt.h"
@@ -107,6 +108,7 @@ void CLoginDlg::OnInitDialog() {
   findChild<QPushButton*>(QString::number(IDCANCEL))->setText(QTr("Cancel"));
   m_nTryCount = 0;
   m_edit->setFocus();
+  monitor::FitTexts(this);
 }
 
 void CLoginDlg::OnOK() {
@@ -194,6 +196,7 @@ void CModifyPwdDlg::OnInitDialog() {
   findChild<QLabel*>(QString::number(IDC_LABEL_CONFIRM))->setText(QTr("Confim:"));
   findChild<QPushButton*>(QString::number(IDOK))->setText(QTr("Save"));
   findChild<QPushButton*>(QString::number(IDCANCEL))->setText(QTr("Cancel"));
+  monitor::FitTexts(this);
 }
 
 void CModifyPwdDlg::OnOK() {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -17,6 +18,10 @@ namespace monitor {
 namespace {
 QString QTr(const char* text) { return QString::fromStdString(GetTranslateText(text)); }
 }  // namespace
+
+void FitTexts(QWidget* dialog) {
+  if (QLayout* layout = dialog->layout()) layout->activate();
+}
 
 ShutdownControls::ShutdownControls(QWidget* owner) {
   typeBox = Named(IDC_GROUP_TYPE, new QGroupBox(owner));

@@ -24,6 +24,9 @@ W* Named(int id, W* w) {
   return w;
 }
 
+// Lays a dialog out again for the texts it got when it opened, growing it to fit them.
+void FitTexts(QWidget* dialog);
+
 struct ShutdownControls {
   enum : int {
     IDC_CHECK_AC = 1011,
