@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <climits>
 #include <vector>
@@ -36,6 +38,20 @@ QString QTr(const char* text) { return QString::fromStdString(Tr(text)); }
 using monitor::Named;
 
 constexpr int kColumns = 9;
+
+// Grid lines between the cells of the report list.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(QColor(208, 208, 208));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->restore();
+  }
+};
 
 // The nine texts of a client row. The list's own rows call a flag enabled only when it
 // is 1; a row the dialog has just set shows any nonzero value as enabled.
@@ -163,6 +179,7 @@ CClientManageDlg::CClientManageDlg(QWidget* pParent) : QDialog(pParent) {
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setAllColumnsShowFocus(true);
+  m_list->setItemDelegate(new GridDelegate(m_list));
   m_list->setMinimumSize(700, 220);
   m_list->viewport()->installEventFilter(this);
   connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {

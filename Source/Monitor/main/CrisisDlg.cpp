@@ -106,6 +106,8 @@ BOOL CCrisisDlg::OnInitDialog() {
   m_autoSave->setText(QTr("When crisis process,Autosave Application files"));
   findChild<QPushButton*>(QString::number(IDOK))->setText(QTr("OK"));
   findChild<QPushButton*>(QString::number(IDCANCEL))->setText(QTr("Cancel"));
+  // The constructor's values stand until the file is read.
+  UpdateData(false);
 
   // A sender that cannot open leaves the dialog usable: OK still stores the settings.
   m_pSentMsg.reset(new (std::nothrow) CVxLMsg);

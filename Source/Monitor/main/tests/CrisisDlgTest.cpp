@@ -125,6 +125,21 @@ TEST_F(CrisisDlgTest, WithoutACrisisAdapterTheSettingsWaitForOne) {
   EXPECT_EQ(Enabled(*dlg), std::vector<bool>(12, false));
 }
 
+TEST_F(CrisisDlgTest, AdaptersThatCannotBeReadLeaveTheStartValues) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  Prepare(server, db, "3");
+  ASSERT_EQ(db.Execute("drop table t_ambrel_type"), "");
+  folder_.WriteFile("WattloreSE.ini", "[ServiceCrisis]\r\nACTime=500\r\n");
+  CCrisisDlg dlg;
+  dlg.m_pDB = &m_db;
+  EXPECT_EQ(dlg.OnInitDialog(), 0);
+  EXPECT_EQ(Control<QComboBox>(dlg, CCrisisDlg::IDC_COMBO)->count(), 0);
+  EXPECT_EQ(dlg.CrisisAdapter(), 0);
+  for (auto [id, text] : {std::pair{CCrisisDlg::IDC_EDIT_AC, "120"}, {CCrisisDlg::IDC_EDIT_BAT, "30"},
+                          {CCrisisDlg::IDC_EDIT_UPS, "30"}})
+    EXPECT_EQ(Control<QLineEdit>(dlg, id)->text(), text) << id;
+}
+
 TEST_F(CrisisDlgTest, ChangingTheAdapterClearsTheOldOneFirst) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   struct {
