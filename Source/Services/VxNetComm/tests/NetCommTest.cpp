@@ -690,8 +690,9 @@ TEST_F(NetCommTest, PollPeriodIsAtLeastAMinute) {
   sim.SetSilent(true);
   Add(7, sim);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // The query of the device record, and one of the first cycle if that started late.
-  EXPECT_LE(QueriesFor(sim, NET_CMD_QUERY_DATA, 7), 2u);
+  // The query of the device record, one of the round that follows switching receiving
+  // on, and one of the first cycle if those ran after the record came; never a stream.
+  EXPECT_LE(QueriesFor(sim, NET_CMD_QUERY_DATA, 7), 3u);
   EXPECT_LE(Proc().MissedCycles(7), 1);
 }
 
