@@ -1,5 +1,5 @@
-// What the frame asks of the device tree and of the view. Both are null until the
-// plug-in host builds them; the frame then leaves out every call to them.
+// What the frame asks of the device tree. Null until the plug-in host builds the tree;
+// the frame then leaves out every call to it.
 #pragma once
 
 #include <string>
@@ -14,15 +14,4 @@ class IDeviceTree {
   virtual int SelectItemByID(int nID) = 0;
   // Editing commands of the context menu: enabled for a user id of 1 or more.
   virtual void EnableMenus(int nUserID) = 0;
-};
-
-class IMonitorView {
- public:
-  virtual ~IMonitorView() = default;
-  virtual void ShowDevView(int nSelID, int nMode, int nUserID, int nTypeID, int nView) = 0;
-  virtual void ChangeUserID(int nUserID) = 0;
-  // nChange 0 a device added or changed, 2 deleted.
-  virtual void NotifyPlugDevice(int nDevID, int nTypeID, int nChange) = 0;
-  // A device's new alarm level for the area status page.
-  virtual void UpdateStatusItem(int nDevID, int nState) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "IClientManage.h"
 #include "IDeviceTree.h"
+#include "IMonitorView.h"
 #include "MainFrm.h"
 #include "MonitorEnv.h"
 #include "MonitorIds.h"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "IDeviceTree.h"
+#include "IMonitorView.h"
 #include "VxAPI.h"
 #include "VxDB.h"
 #include "VxTranslate/VxTranslate.h"

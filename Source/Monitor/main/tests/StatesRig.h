@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IDeviceTree.h"
+#include "IMonitorView.h"
 #include "WarnStates.h"
 
 namespace mtest {
