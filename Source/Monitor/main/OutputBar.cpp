@@ -35,7 +35,7 @@ bool COutputBar::Create() {
   layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(0);
   layout->addWidget(m_pInfoDlg, 1);
-  layout->addWidget(m_pTabs, 0, Qt::AlignLeft);
+  layout->addWidget(m_pTabs, 0);
   m_pInfoDlg->show();
   m_pInfoDlg->ShowList(0);
   connect(m_pTabs, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
@@ -54,12 +54,20 @@ void COutputBar::InitTabs(DeviceArray* pDevices, CVxDB* pDB) {
   std::string sql = "select wcl_id,wcl_name from t_warnclass where wcl_id>1 order by wcl_id desc";
   if (!pDB || !pDB->Open(sql.c_str())) {
     vxgui::MessageBox("pDB->Open(" + sql + ")");
+    FitTabs();
     return;
   }
   for (bool row = !pDB->IsEof(); row; row = pDB->MoveNext()) {
     int tab = m_pTabs->addTab(QString::fromUtf8(pDB->GetStringValue("wcl_name")));
     m_pTabs->setTabData(tab, pDB->GetIntValue("wcl_id"));
   }
+  FitTabs();
+}
+
+// The strip keeps the height of its tabs whatever the dock leaves to the lists.
+void COutputBar::FitTabs() {
+  m_pTabs->setFixedHeight(m_pTabs->sizeHint().height());
+  if (layout()) layout()->invalidate();
 }
 
 void COutputBar::OnTabChanged(int nTab) {

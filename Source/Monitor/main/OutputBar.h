@@ -32,6 +32,7 @@ class COutputBar : public QWidget, public IAlarmBar {
   bool Initialised() const { return m_bInit; }
 
  private:
+  void FitTabs();
   CInfoDlg* m_pInfoDlg = nullptr;
   QTabBar* m_pTabs = nullptr;
   bool m_bInit = false;

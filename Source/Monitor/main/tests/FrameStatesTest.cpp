@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTabBar>
 
 #include "ColumnSortList.h"
 #include "InfoDlg.h"
@@ -59,6 +60,14 @@ TEST_F(FrameStatesTest, SecondEngineStatesReachRecordsTreePointsAndBar) {
   ASSERT_NE(Dev(frame, 1), nullptr);
   EXPECT_EQ(Dev(frame, 1)->warn_level, 4);
   EXPECT_EQ(frame.TreePoints()[1].warn_text, "Mains failure; ");
+  // The bar's tabs come from the alarm classes once the devices are loaded.
+  QTabBar* tabs = frame.OutputBarBody()->Tabs();
+  ASSERT_EQ(tabs->count(), 4);
+  EXPECT_EQ(tabs->tabText(1), "Alarm");
+  frame.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(tabs->isVisible());
+  EXPECT_GT(tabs->height(), 10);
   CInfoDlg* info = frame.OutputBarBody()->InfoDlg();
   CColumnSortList* all = info->List(0);
   ASSERT_EQ(all->GetItemCount(), 1);
