@@ -188,7 +188,7 @@ void CWarnStates::OnEngineData(CVxkDataGroup* group, LPARAM) {
     if (((id >> 16) & 0xF) != kKindState) continue;
     int dev = static_cast<int>(id >> 20);
     WORD code = static_cast<WORD>(id & 0xFFFF);
-    if (code < 1000) {
+    if (code >= 1 && code <= MSGID_WARN_STATUS_MAX) {
       OnWarnStatus(dev, code, item.Get_short(), 0);
     } else if (code == MSGID_SERVICE_LINK) {
       if (item.Get_int() != 1 || m_bLinkBoxOpen || !m_links.showLinkLost) continue;

@@ -110,6 +110,8 @@ TEST_F(StatesTest, SequenceOfRaisesCancelsAndLinkStates) {
       {"link 0 at level 0 is normal", 2, Id(2, 0x1005), 0, -2, -2, nullptr, 0, nullptr},
       {"another kind is ignored", 1, (1u << 20) | 0x60005u, 0, 1, 2, nullptr, 0, nullptr},
       {"alarm counts are ignored", 1, Id(1, 0x1000), 0, 1, 2, nullptr, 0, nullptr},
+      {"code 0 is no alarm", 1, Id(1, 0), 0, 1, 2, nullptr, 0, nullptr},
+      {"code 1000 is no alarm", 1, Id(1, 1000), 0, 1, 2, nullptr, 0, nullptr},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
