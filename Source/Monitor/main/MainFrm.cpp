@@ -15,6 +15,8 @@
 #include "MonitorEnv.h"
 #include "MonitorIds.h"
 #include "MonitorResources.h"
+#include "OutputBar.h"
+#include "WarnStates.h"
 #include "SplashWnd.h"
 #include "SysTraySE.h"
 #include "VxAPI.h"
@@ -202,11 +204,9 @@ bool CMainFrame::CreateNavigationBar() {
 bool CMainFrame::CreateOutputBar() {
   m_wndOutput = new QDockWidget("Output", this);
   m_wndOutput->setObjectName(QString::number(IDW_OUTPUT));
-  auto* body = new QWidget(m_wndOutput);
-  body->setObjectName("COutputBar");
-  new QVBoxLayout(body);
-  body->layout()->setContentsMargins(0, 0, 0, 0);
-  m_wndOutput->setWidget(body);
+  m_pOutputBar = new COutputBar(m_wndOutput);
+  if (!m_pOutputBar->Create()) return false;
+  m_wndOutput->setWidget(m_pOutputBar);
   addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
   resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
   return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,11 @@
 #include "VxData.h"
 #include "VxPlatform/Window.h"
 
+class COutputBar;
 class CSysTraySE;
+class CWarnStates;
+class IDeviceTree;
+class IMonitorView;
 class CVxDB;
 class CVxLMsg;
 class IClientManage;
@@ -75,6 +80,14 @@ class CMainFrame : public QMainWindow {
   QDockWidget* NavigationBar() const { return m_wndWorkspace; }
   QDockWidget* OutputBar() const { return m_wndOutput; }
   QWidget* TreeHost() const { return m_treeHost; }
+  COutputBar* OutputBarBody() const { return m_pOutputBar; }
+  // The alarm and link states of the devices (created with the first use).
+  CWarnStates& WarnStates();
+  // The tree and the view register themselves once built; null takes them away.
+  void SetDeviceTree(IDeviceTree* tree) { m_pTree = tree; }
+  void SetMonitorView(IMonitorView* view) { m_pView = view; }
+  IDeviceTree* DeviceTree() const { return m_pTree; }
+  IMonitorView* MonitorView() const { return m_pView; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,6 +130,7 @@ class CMainFrame : public QMainWindow {
   void ApplyStartStates();
   void OnEngineData(CVxkDataGroup* group, UINT param);
   void ReleaseWarnStates();
+  void ShowLinkLostBox(const std::string& text, const std::string& caption);
 
   vxgui::WindowBridge* m_bridge = nullptr;  // a child of the frame
   HWND m_hWnd = nullptr;
@@ -154,6 +168,11 @@ class CMainFrame : public QMainWindow {
   TreePointMap m_treePoints;
   std::unordered_map<int, int> m_idType;  // device id -> type
   std::string m_strDBName;
+  COutputBar* m_pOutputBar = nullptr;  // the output dock's body
+  std::unique_ptr<CWarnStates> m_pStates;
+  IDeviceTree* m_pTree = nullptr;
+  IMonitorView* m_pView = nullptr;
+  QPointer<QWidget> m_linkLostBox;  // open while the operator has not closed it
   std::string m_strCompany;
 
   bool m_bDestroyed = false;

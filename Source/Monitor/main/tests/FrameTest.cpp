@@ -15,6 +15,9 @@
 #include "VxLMsg.h"
 #include "IClientManage.h"
 #include "VxPlatform/NamedObject.h"
+#include "ColumnSortList.h"
+#include "InfoDlg.h"
+#include "OutputBar.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/Registry.h"
 #include "WattloreTesting/Screenshot.h"
@@ -438,12 +441,23 @@ TEST_F(FrameTest, ExitIsCleanWhileAnotherEngineFloodsStates) {
   std::thread flood([&] {
     for (int n = 0; !stop; ++n) {
       CVxkDataGroup g;
-      for (UINT dev = 1; dev <= 3; ++dev) g.Add(n & 1, (dev << 20) | 0xF0006);
+      // Device 1 keeps its mains failure raised: every group reaches the output bar's
+      // class colour query, which reads the frame's database connection.
+      g.Add(1, (1u << 20) | 0xF0006);
+      for (UINT dev = 2; dev <= 3; ++dev) g.Add(n & 1, (dev << 20) | 0xF0006);
       g.Add(n & 1, (1u << 20) | 0xF1005);
       if (flooder.SendMsg(g, 0)) ++sent;
     }
   });
-  ASSERT_TRUE(wtest::SpinUntil([&] { return sent > 200; }));
+  // The dispatch runs (the state reaches the record and the bar) until the exit takes
+  // the channel down; a database gone before the channel is used after its free.
+  auto level = [&] {
+    for (const auto& d : frame.Devices())
+      if (d.ab_id == 1) return d.warn_level;
+    return 0;
+  };
+  ASSERT_TRUE(wtest::SpinUntil([&] { return sent > 200 && level() == 4; }));
+  ASSERT_EQ(frame.OutputBarBody()->InfoDlg()->List(0)->GetItemCount(), 1);
   prompt.Answer(IDOK);
   frame.OnCommand(ID_APP_EXIT, 0);
   EXPECT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
