@@ -105,6 +105,9 @@ class Record {
 // Window calls fail when a window vanishes between two of them; that is expected here.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// Xlib's own handler ends the process on a lost display; this one returns, and the
+// display's exit handler below marks the call's display as lost instead.
+int ReturnOnIOError(Display*) { return 0; }
 void DisplayLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
 
 class Desktop {
@@ -495,6 +498,7 @@ void CloseApps(const Times& times) {
     return;
   }
   XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+  XIOErrorHandler previousIO = XSetIOErrorHandler(ReturnOnIOError);
   {
     Desktop desk(d, times);
     std::set<std::string> paths;  // file names given out in this call
@@ -514,6 +518,7 @@ void CloseApps(const Times& times) {
     }
   }
   XCloseDisplay(d);
+  XSetIOErrorHandler(previousIO);
   XSetErrorHandler(previous);
   record.End();
 }

@@ -36,6 +36,7 @@ enum class Behaviour {
   Closes,          // goes at the close request
   Saves,           // asks for a file name as often as `prompts`, saves each, then goes
   KeepsPrompting,  // shows a prompt that nothing closes
+  EndsTheServer,   // kills the X server instead: the display is lost
 };
 
 struct Spec {
@@ -44,6 +45,7 @@ struct Spec {
   int prompts = 1;
   uid_t uid = 0;  // 0: the test's own user
   bool iconic = false;
+  pid_t server = -1;  // EndsTheServer: the server's pid
 };
 
 bool WaitViewable(Display* d, Window w) {
@@ -123,6 +125,10 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
     } else if (e.type == ClientMessage && e.xclient.message_type == protocols &&
                static_cast<Atom>(e.xclient.data.l[0]) == del) {
       if (spec.behaviour == Behaviour::Closes) return 0;
+      if (spec.behaviour == Behaviour::EndsTheServer) {
+        kill(spec.server, SIGKILL);
+        return 0;
+      }
       if (popup == None) {
         popup = MakeWindow(d, "Save As", w, false);
         if (!WaitViewable(d, popup)) return 6;
@@ -442,6 +448,19 @@ TEST_P(DesktopTest, TitlesCannotBreakTheRecord) {
     std::string l = line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
     EXPECT_TRUE(l.empty() || (l.front() == '[' && l.back() == ']') || l.find('=') != std::string::npos) << l;
   }
+}
+
+TEST_P(DesktopTest, ALostDisplayEndsTheCallWithTheRecordClosed) {
+  Client& lower = Start({"Lower", Behaviour::Closes});
+  Client& ender = Start({"Ender", Behaviour::EndsTheServer, 1, 0, false, xvfb_->Pid()});
+  vxclose::CloseApps(Quick());
+  EXPECT_EQ(ender.Ended(), 0);
+  EXPECT_EQ(Value("Main", "AppNumber"), "1");
+  EXPECT_EQ(Value("Main", "App0"), "Ender");
+  EXPECT_EQ(Value("Main", "App1"), "(missing)");
+  EXPECT_EQ(Value("CloseOK", "CloseOK"), "1");
+  // The lower window lost its server too, and was never asked to close.
+  EXPECT_NE(lower.Ended(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, testing::Values(false, true),
