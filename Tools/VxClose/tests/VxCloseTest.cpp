@@ -37,6 +37,7 @@ enum class Behaviour {
   Saves,           // asks for a file name as often as `prompts`, saves each, then goes
   KeepsPrompting,  // shows a prompt that nothing closes
   EndsTheServer,   // kills the X server instead: the display is lost
+  Ignores,         // takes no notice of the close request
 };
 
 struct Spec {
@@ -125,6 +126,7 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
     } else if (e.type == ClientMessage && e.xclient.message_type == protocols &&
                static_cast<Atom>(e.xclient.data.l[0]) == del) {
       if (spec.behaviour == Behaviour::Closes) return 0;
+      if (spec.behaviour == Behaviour::Ignores) continue;
       if (spec.behaviour == Behaviour::EndsTheServer) {
         kill(spec.server, SIGKILL);
         return 0;
@@ -374,6 +376,19 @@ TEST_P(DesktopTest, AWindowThatClosesAtOnceIsRecordedWithoutFiles) {
   EXPECT_EQ(Value("Editor", "Title"), "Editor");
   EXPECT_EQ(Value("Editor", "FileNumber"), "0");
   EXPECT_EQ(Value("CloseOK", "CloseOK"), "1");
+}
+
+TEST_P(DesktopTest, AWindowThatIgnoresTheRequestWithoutAPromptIsLeftAlone) {
+  Client& deaf = Start({"Deaf", Behaviour::Ignores});
+  Client& after = Start({"After", Behaviour::Closes});
+  vxclose::Times t = Quick();
+  t.closeWait = 200ms;  // it never answers, so the wait only sets how long this takes
+  vxclose::CloseApps(t);
+  EXPECT_EQ(after.Ended(), 0);
+  EXPECT_EQ(deaf.Ended(0ms), std::nullopt);
+  EXPECT_EQ(Value("Main", "AppNumber"), "2");
+  EXPECT_EQ(Value("Main", "App1"), "Deaf");
+  EXPECT_EQ(Value("Deaf", "FileNumber"), "0");
 }
 
 TEST_P(DesktopTest, WindowsAreTakenTopFirstAndAMinimisedOneToo) {
