@@ -47,6 +47,8 @@ struct Spec {
   uid_t uid = 0;  // 0: the test's own user
   bool iconic = false;
   pid_t server = -1;  // EndsTheServer: the server's pid
+  long claimedPid = 0;   // _NET_WM_PID: 0 its own, -1 none
+  std::string host{};    // WM_CLIENT_MACHINE: empty this host
 };
 
 bool WaitViewable(Display* d, Window w) {
@@ -74,7 +76,8 @@ bool WaitIconic(Display* d, Window w) {
   return false;
 }
 
-Window MakeWindow(Display* d, const std::string& title, Window owner, bool iconic) {
+Window MakeWindow(Display* d, const std::string& title, Window owner, bool iconic, long claimedPid = 0,
+                  const std::string& claimedHost = "") {
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 20, 20, owner ? 240 : 320, owner ? 100 : 200, 0, 0, 0xFFFFFF);
   if (!title.empty()) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
@@ -83,11 +86,15 @@ Window MakeWindow(Display* d, const std::string& title, Window owner, bool iconi
   }
   Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, w, &del, 1);
-  long pid = getpid();
-  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pid), 1);
+  long pid = claimedPid ? claimedPid : getpid();
+  if (pid > 0)
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
   char host[256] = {};
-  gethostname(host, sizeof host - 1);
+  if (claimedHost.empty())
+    gethostname(host, sizeof host - 1);
+  else
+    snprintf(host, sizeof host, "%s", claimedHost.c_str());
   XChangeProperty(d, w, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace, reinterpret_cast<unsigned char*>(host),
                   static_cast<int>(strlen(host)));
   XWMHints hints{};
@@ -111,7 +118,7 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
   }
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return 2;
-  Window w = MakeWindow(d, spec.title, None, spec.iconic);
+  Window w = MakeWindow(d, spec.title, None, spec.iconic, spec.claimedPid, spec.host);
   if (!(spec.iconic ? WaitIconic(d, w) : WaitViewable(d, w))) return 4;
   if (write(ready, "1", 1) != 1) return 5;
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
@@ -425,17 +432,31 @@ TEST_P(DesktopTest, SavePromptsGetAFileNameInTheTemporaryFolder) {
 }
 
 TEST_P(DesktopTest, AWindowThatKeepsPromptingIsEndedAtPassThirtyWhenItIsOurs) {
-  Client& ours = Start({"Stuck", Behaviour::KeepsPrompting});
-  Client& theirs = Start({"Stuck elsewhere", Behaviour::KeepsPrompting, 1, 65534});
+  struct Case {
+    Spec spec;
+    bool ended;
+  } cases[] = {
+      {{"Stuck", Behaviour::KeepsPrompting}, true},
+      {{"Another user", Behaviour::KeepsPrompting, 1, 65534}, false},
+      {{"Claims the caller", Behaviour::KeepsPrompting, 1, 0, false, -1, getpid()}, false},
+      {{"Another host", Behaviour::KeepsPrompting, 1, 0, false, -1, 0, "elsewhere.example"}, false},
+      {{"No pid", Behaviour::KeepsPrompting, 1, 0, false, -1, -1}, false},
+  };
+  std::vector<Client*> clients;
+  for (const Case& c : cases) clients.push_back(&Start(c.spec));
   vxclose::Times t = Quick();
-  t.enterWait = 20ms;
-  t.passWait = 20ms;
+  // The prompts never go, so the waits only set how long this takes.
+  t.enterWait = 5ms;
+  t.passWait = 5ms;
   vxclose::CloseApps(t);
-  EXPECT_EQ(ours.Ended(), 128 + SIGKILL);
-  EXPECT_EQ(theirs.Ended(0ms), std::nullopt);
-  // One file name typed in each pass.
-  EXPECT_EQ(Value("Stuck", "FileNumber"), "30");
-  EXPECT_EQ(Value("Stuck elsewhere", "FileNumber"), "30");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].spec.title);
+    EXPECT_EQ(clients[i]->Ended(cases[i].ended ? 10s : 0ms), cases[i].ended ? std::optional<int>(128 + SIGKILL)
+                                                                            : std::nullopt);
+    // One file name typed in each pass, up to the last one.
+    EXPECT_EQ(Value(cases[i].spec.title, "FileNumber"), "30");
+  }
+  EXPECT_EQ(Value("Main", "AppNumber"), "5");
   EXPECT_EQ(Value("CloseOK", "CloseOK"), "1");
 }
 
