@@ -49,6 +49,7 @@ struct Spec {
   pid_t server = -1;  // EndsTheServer: the server's pid
   long claimedPid = 0;   // _NET_WM_PID: 0 its own, -1 none
   std::string host{};    // WM_CLIENT_MACHINE: empty this host
+  int windows = 1;       // more than one: titled "<title> 0", "<title> 1"... bottom up
 };
 
 bool WaitViewable(Display* d, Window w) {
@@ -118,8 +119,13 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
   }
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return 2;
-  Window w = MakeWindow(d, spec.title, None, spec.iconic, spec.claimedPid, spec.host);
-  if (!(spec.iconic ? WaitIconic(d, w) : WaitViewable(d, w))) return 4;
+  Window w = None;
+  for (int i = 0; i < spec.windows; ++i) {
+    std::string title = spec.windows > 1 ? spec.title + " " + std::to_string(i) : spec.title;
+    w = MakeWindow(d, title, None, spec.iconic, spec.claimedPid, spec.host);
+    if (!(spec.iconic ? WaitIconic(d, w) : WaitViewable(d, w))) return 4;
+  }
+  int open = spec.windows;
   if (write(ready, "1", 1) != 1) return 5;
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
   Window popup = None;
@@ -132,7 +138,12 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
       XRefreshKeyboardMapping(&e.xmapping);
     } else if (e.type == ClientMessage && e.xclient.message_type == protocols &&
                static_cast<Atom>(e.xclient.data.l[0]) == del) {
-      if (spec.behaviour == Behaviour::Closes) return 0;
+      if (spec.behaviour == Behaviour::Closes) {
+        if (--open == 0) return 0;
+        XDestroyWindow(d, e.xclient.window);
+        XSync(d, False);
+        continue;
+      }
       if (spec.behaviour == Behaviour::Ignores) continue;
       if (spec.behaviour == Behaviour::EndsTheServer) {
         kill(spec.server, SIGKILL);
@@ -383,6 +394,19 @@ TEST_P(DesktopTest, AWindowThatClosesAtOnceIsRecordedWithoutFiles) {
   EXPECT_EQ(Value("Editor", "Title"), "Editor");
   EXPECT_EQ(Value("Editor", "FileNumber"), "0");
   EXPECT_EQ(Value("CloseOK", "CloseOK"), "1");
+}
+
+TEST_P(DesktopTest, FiftyWindowsAreTakenAndTheLowestAreLeft) {
+  Spec many{"Window", Behaviour::Closes};
+  many.windows = 53;
+  Client& client = Start(many);
+  vxclose::CloseApps(Quick());
+  // The three lowest windows keep their program running.
+  EXPECT_EQ(client.Ended(0ms), std::nullopt);
+  EXPECT_EQ(Value("Main", "AppNumber"), "50");
+  EXPECT_EQ(Value("Main", "App0"), "Window 52");
+  EXPECT_EQ(Value("Main", "App49"), "Window 3");
+  EXPECT_EQ(Value("Main", "App50"), "(missing)");
 }
 
 TEST_P(DesktopTest, AWindowThatIgnoresTheRequestWithoutAPromptIsLeftAlone) {
