@@ -125,6 +125,15 @@ class Desktop {
     host_ = host;
   }
 
+  ~Desktop() {
+    KeySym none = NoSymbol;
+    for (KeyCode code : lent_)
+      if (!lost_) XChangeKeyboardMapping(d_, code, 1, &none, 1);
+    if (!lost_) XSync(d_, False);
+  }
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
   bool Lost() const { return lost_; }
 
   // Top-level client windows, top of the stacking order first, viewable or minimised.
@@ -200,7 +209,6 @@ class Desktop {
   void Raise(Window popup) {
     for (int i = 0; i < 10 && !lost_; ++i) {
       Activate(popup);
-      if (WaitUntil(milliseconds(0), [&] { return Focused(popup); })) return;
       if (WaitUntil(times_.raiseInterval, [&] { return Focused(popup) || Gone(popup); })) return;
     }
   }
@@ -220,14 +228,14 @@ class Desktop {
   void Key(KeySym sym, bool shift = false, bool control = false) {
     if (!xtest_ || lost_) return;
     KeyCode code = XKeysymToKeycode(d_, sym);
-    KeyCode spare = 0;
     if (code == 0) {
-      // No key gives this character: lend it a key without symbols for one press.
-      spare = SpareKeycode();
-      if (spare == 0) return;
-      XChangeKeyboardMapping(d_, spare, 1, &sym, 1);
+      // No key gives this character: lend it a key without symbols. The loan lasts
+      // until the end of the call, so the client still reads the key when it gets to it.
+      code = SpareKeycode();
+      if (code == 0) return;
+      XChangeKeyboardMapping(d_, code, 1, &sym, 1);
       XSync(d_, False);
-      code = spare;
+      lent_.push_back(code);
     } else if (XkbKeycodeToKeysym(d_, code, 0, 0) != sym && XkbKeycodeToKeysym(d_, code, 0, 1) == sym) {
       shift = true;
     }
@@ -239,11 +247,6 @@ class Desktop {
     XTestFakeKeyEvent(d_, code, False, CurrentTime);
     for (auto m = mods.rbegin(); m != mods.rend(); ++m) XTestFakeKeyEvent(d_, *m, False, CurrentTime);
     XSync(d_, False);
-    if (spare) {
-      KeySym none = NoSymbol;
-      XChangeKeyboardMapping(d_, spare, 1, &none, 1);
-      XSync(d_, False);
-    }
   }
 
   void Type(const std::string& text) {
@@ -412,6 +415,7 @@ class Desktop {
   bool wm_ = false;
   bool ewmh_ = false;
   std::string host_;
+  std::vector<KeyCode> lent_;  // keys given a character for this call
 };
 
 std::string TempFolder() {

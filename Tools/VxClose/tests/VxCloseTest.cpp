@@ -110,6 +110,25 @@ Window MakeWindow(Display* d, const std::string& title, Window owner, bool iconi
   return w;
 }
 
+// The character a key gives, as UTF-8: Latin-1 keysyms are their code points, the
+// others are offset.
+std::string Utf8(KeySym sym) {
+  unsigned long cp = sym >= 0x1000000 ? sym - 0x1000000 : (sym >= 0x20 && sym <= 0xFF && sym != 0x7F) ? sym : 0;
+  std::string out;
+  if (cp == 0) return out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
 // The client's life: its window, and what it does when asked to close. Returns its
 // exit code.
 int RunClient(const std::string& display, const Spec& spec, int ready) {
@@ -156,7 +175,7 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
     } else if (e.type == KeyPress && e.xkey.window == popup && spec.behaviour == Behaviour::Saves) {
       char text[16] = {};
       KeySym sym = NoSymbol;
-      int n = XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+      XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
       if ((e.xkey.state & ControlMask) && sym == XK_a) {
         typed.clear();
       } else if (sym == XK_Return) {
@@ -170,8 +189,8 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
         XDestroyWindow(d, popup);
         XSync(d, False);
         popup = next;
-      } else if (n > 0 && !(e.xkey.state & ControlMask)) {
-        typed.append(text, static_cast<size_t>(n));
+      } else if (!(e.xkey.state & ControlMask)) {
+        typed += Utf8(sym);
       }
     }
   }
@@ -355,13 +374,15 @@ class DesktopTest : public CloserTest, public testing::WithParamInterface<bool> 
     return *clients_.back();
   }
   // The files saved for a title, with what each holds.
-  std::vector<std::string> SavedFiles(const std::string& section) {
+  std::vector<std::string> SavedFiles(const std::string& section, const std::string& folder) {
     std::vector<std::string> contents;
     int n = vxp::ini::ReadInt(Record(), section, "FileNumber", -1);
     for (int i = 0; i < n; ++i) {
       std::string path = Value(section, "File" + std::to_string(i));
-      EXPECT_EQ(path.rfind(tmp_, 0), 0u) << path;
-      EXPECT_EQ(path.size(), tmp_.size() + 18 + (path.find('-', tmp_.size()) == std::string::npos ? 0 : 2)) << path;
+      EXPECT_EQ(path.rfind(folder, 0), 0u) << path;
+      // A stamp, and a number when two saves fall in one second.
+      std::string name = path.substr(std::min(path.size(), folder.size()));
+      EXPECT_TRUE(name.size() == 18 || (name.size() == 20 && name[14] == '-')) << path;
       contents.push_back(wtest::ReadWholeFile(path));
     }
     return contents;
@@ -440,9 +461,13 @@ TEST_P(DesktopTest, SavePromptsGetAFileNameInTheTemporaryFolder) {
   struct Case {
     const char* title;
     int prompts;
-  } cases[] = {{"Notes", 1}, {"Ledger", 2}};
+    const char* folder;  // below the test's temporary folder
+  } cases[] = {{"Notes", 1, ""}, {"Ledger", 2, ""}, {"Sketch", 1, "Entwürfe 临时/"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
+    const std::string folder = tmp_ + c.folder;
+    std::filesystem::create_directories(folder);
+    EnvVar tmpdir("TMPDIR", folder.c_str());
     Client& client = Start({c.title, Behaviour::Saves, c.prompts});
     vxclose::CloseApps(Quick());
     EXPECT_EQ(client.Ended(), 0);
@@ -451,7 +476,7 @@ TEST_P(DesktopTest, SavePromptsGetAFileNameInTheTemporaryFolder) {
     std::vector<std::string> expected;
     for (int i = c.prompts; i > 0; --i) expected.push_back("document " + std::to_string(i) + "\n");
     // Each prompt saved its document under its own name.
-    EXPECT_EQ(SavedFiles(c.title), expected);
+    EXPECT_EQ(SavedFiles(c.title, folder), expected);
   }
 }
 
