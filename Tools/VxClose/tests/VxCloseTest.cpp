@@ -41,7 +41,7 @@ enum class Behaviour {
   Ignores,         // takes no notice of the close request
 };
 
-struct Spec {
+struct Plan {
   std::string title;  // empty: no title
   Behaviour behaviour = Behaviour::Closes;
   int prompts = 1;
@@ -132,25 +132,25 @@ std::string Utf8(KeySym sym) {
 
 // The client's life: its window, and what it does when asked to close. Returns its
 // exit code.
-int RunClient(const std::string& display, const Spec& spec, int ready) {
-  if (spec.uid != 0) {
-    if (setgid(spec.uid) != 0 || setuid(spec.uid) != 0) return 3;
+int RunClient(const std::string& display, const Plan& plan, int ready) {
+  if (plan.uid != 0) {
+    if (setgid(plan.uid) != 0 || setuid(plan.uid) != 0) return 3;
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a change of user clears it
   }
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return 2;
   Window w = None;
-  for (int i = 0; i < spec.windows; ++i) {
-    std::string title = spec.windows > 1 ? spec.title + " " + std::to_string(i) : spec.title;
-    w = MakeWindow(d, title, None, spec.iconic, spec.claimedPid, spec.host);
-    if (!(spec.iconic ? WaitIconic(d, w) : WaitViewable(d, w))) return 4;
+  for (int i = 0; i < plan.windows; ++i) {
+    std::string title = plan.windows > 1 ? plan.title + " " + std::to_string(i) : plan.title;
+    w = MakeWindow(d, title, None, plan.iconic, plan.claimedPid, plan.host);
+    if (!(plan.iconic ? WaitIconic(d, w) : WaitViewable(d, w))) return 4;
   }
-  int open = spec.windows;
+  int open = plan.windows;
   if (write(ready, "1", 1) != 1) return 5;
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), del = XInternAtom(d, "WM_DELETE_WINDOW", False);
   Window popup = None;
   std::string typed;
-  int prompts = spec.prompts;
+  int prompts = plan.prompts;
   for (;;) {
     XEvent e;
     XNextEvent(d, &e);
@@ -158,22 +158,22 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
       XRefreshKeyboardMapping(&e.xmapping);
     } else if (e.type == ClientMessage && e.xclient.message_type == protocols &&
                static_cast<Atom>(e.xclient.data.l[0]) == del) {
-      if (spec.behaviour == Behaviour::Closes) {
+      if (plan.behaviour == Behaviour::Closes) {
         if (--open == 0) return 0;
         XDestroyWindow(d, e.xclient.window);
         XSync(d, False);
         continue;
       }
-      if (spec.behaviour == Behaviour::Ignores) continue;
-      if (spec.behaviour == Behaviour::EndsTheServer) {
-        kill(spec.server, SIGKILL);
+      if (plan.behaviour == Behaviour::Ignores) continue;
+      if (plan.behaviour == Behaviour::EndsTheServer) {
+        kill(plan.server, SIGKILL);
         return 0;
       }
       if (popup == None) {
         popup = MakeWindow(d, "Save As", w, false);
         if (!WaitViewable(d, popup)) return 6;
       }
-    } else if (e.type == KeyPress && e.xkey.window == popup && spec.behaviour == Behaviour::Saves) {
+    } else if (e.type == KeyPress && e.xkey.window == popup && plan.behaviour == Behaviour::Saves) {
       char text[16] = {};
       KeySym sym = NoSymbol;
       XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
@@ -199,12 +199,12 @@ int RunClient(const std::string& display, const Spec& spec, int ready) {
 
 class Client {
  public:
-  Client(const std::string& display, const Spec& spec) {
+  Client(const std::string& display, const Plan& plan) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     pid_ = wtest::ForkChild([&] {
       close(fds[0]);
-      return RunClient(display, spec, fds[1]);
+      return RunClient(display, plan, fds[1]);
     });
     close(fds[1]);
     char c = 0;
@@ -369,9 +369,9 @@ class DesktopTest : public CloserTest, public testing::WithParamInterface<bool> 
     wm_.reset();
     xvfb_.reset();
   }
-  Client& Start(const Spec& spec) {
-    clients_.push_back(std::make_unique<Client>(xvfb_->Name(), spec));
-    EXPECT_TRUE(clients_.back()->Ready()) << spec.title;
+  Client& Start(const Plan& plan) {
+    clients_.push_back(std::make_unique<Client>(xvfb_->Name(), plan));
+    EXPECT_TRUE(clients_.back()->Ready()) << plan.title;
     return *clients_.back();
   }
   // The files saved for a title, with what each holds.
@@ -419,7 +419,7 @@ TEST_P(DesktopTest, AWindowThatClosesAtOnceIsRecordedWithoutFiles) {
 }
 
 TEST_P(DesktopTest, FiftyWindowsAreTakenAndTheLowestAreLeft) {
-  Spec many{"Window", Behaviour::Closes};
+  Plan many{"Window", Behaviour::Closes};
   many.windows = 53;
   Client& client = Start(many);
   vxclose::CloseApps(Quick());
@@ -483,7 +483,7 @@ TEST_P(DesktopTest, SavePromptsGetAFileNameInTheTemporaryFolder) {
 
 TEST_P(DesktopTest, AWindowThatKeepsPromptingIsEndedAtPassThirtyWhenItIsOurs) {
   struct Case {
-    Spec spec;
+    Plan plan;
     bool ended;
   } cases[] = {
       {{"Stuck", Behaviour::KeepsPrompting}, true},
@@ -495,11 +495,11 @@ TEST_P(DesktopTest, AWindowThatKeepsPromptingIsEndedAtPassThirtyWhenItIsOurs) {
   std::vector<Client*> clients;
   for (const Case& c : cases) {
     // Only root can start a client of another user; for anyone else the row stays out.
-    if (c.spec.uid != 0 && geteuid() != 0) {
+    if (c.plan.uid != 0 && geteuid() != 0) {
       clients.push_back(nullptr);
       continue;
     }
-    clients.push_back(&Start(c.spec));
+    clients.push_back(&Start(c.plan));
   }
   vxclose::Times t = Quick();
   // The prompts never go, so the waits only set how long this takes.
@@ -507,12 +507,12 @@ TEST_P(DesktopTest, AWindowThatKeepsPromptingIsEndedAtPassThirtyWhenItIsOurs) {
   t.passWait = 5ms;
   vxclose::CloseApps(t);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].spec.title);
+    SCOPED_TRACE(cases[i].plan.title);
     if (!clients[i]) continue;
     EXPECT_EQ(clients[i]->Ended(cases[i].ended ? 10s : 0ms), cases[i].ended ? std::optional<int>(128 + SIGKILL)
                                                                             : std::nullopt);
     // One file name typed in each pass, up to the last one.
-    EXPECT_EQ(Value(cases[i].spec.title, "FileNumber"), "30");
+    EXPECT_EQ(Value(cases[i].plan.title, "FileNumber"), "30");
   }
   EXPECT_EQ(Value("Main", "AppNumber"), std::to_string(std::count(clients.begin(), clients.end(), nullptr) ? 4 : 5));
   EXPECT_EQ(Value("CloseOK", "CloseOK"), "1");
