@@ -293,30 +293,39 @@ std::string CVxSysSrv::UnitText(const Unit& unit) {
          "WantedBy=multi-user.target\n";
 }
 
+std::string CVxSysSrv::UnitFilePath(const std::string& name) { return UnitFile(name); }
+
 int CVxSysSrv::InstallUnit(const Unit& unit) {
   // A line break or NUL would add directives of the caller's choosing to the unit.
   if (!ValidUnitName(unit.name) || unit.execStart.empty() ||
       unit.execStart.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
     InitWatch(kModule, 400);
     Watch("InstallService: the unit name or command line cannot be written into a unit\n");
+    errno = EINVAL;
     return 0;
   }
   Environment env = CurrentEnv();
   std::string path = UnitFile(unit.name);
   std::string tmp = path + ".tmp";
   {
+    errno = 0;
     std::ofstream f(tmp, std::ios::trunc);
     f << UnitText(unit);
+    f.flush();
     if (!f.good()) {
+      int err = errno;
       unlink(tmp.c_str());
       InitWatch(kModule, 400);
       Watch("InstallService: cannot write %s\n", path.c_str());
+      errno = err;
       return 0;
     }
   }
   chmod(tmp.c_str(), 0644);
   if (rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
     unlink(tmp.c_str());
+    errno = err;
     return 0;
   }
   env.run({"systemctl", "daemon-reload"});
@@ -324,21 +333,28 @@ int CVxSysSrv::InstallUnit(const Unit& unit) {
   if (r.exitCode != 0) {
     InitWatch(kModule, 300);
     Watch("InstallService: systemctl enable failed (%d)\n", r.exitCode);
+    errno = 0;
     return 0;
   }
   return 1;
 }
 
 int CVxSysSrv::RemoveUnit(const std::string& name) {
-  if (!ValidUnitName(name)) return 0;
+  if (!ValidUnitName(name)) {
+    errno = EINVAL;
+    return 0;
+  }
   Environment env = CurrentEnv();
   std::string unit = name + ".service";
   if (Running(ActiveState(name).value_or("")) && env.run({"systemctl", "stop", "--no-block", unit}).exitCode == 0)
     WaitUnitStopped(name, false);
   env.run({"systemctl", "disable", unit});
   bool deleted = unlink(UnitFile(name).c_str()) == 0;
+  int err = errno;
   env.run({"systemctl", "daemon-reload"});
-  return deleted ? 1 : 0;
+  if (deleted) return 1;
+  errno = err;
+  return 0;
 }
 
 CVxSysSrv::Unit CVxSysSrv::ServiceUnit() const {

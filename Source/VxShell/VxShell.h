@@ -105,11 +105,13 @@ class CVxSysSrv {
     bool restartOnFailure = true;
   };
   static std::string UnitText(const Unit& unit);
+  // Where the unit file of `name` lives in the unit folder.
+  static std::string UnitFilePath(const std::string& name);
   // Writes the unit into the unit folder, reloads systemd and enables the unit. 1 on
-  // success.
+  // success; on failure errno tells the failed step (0 when it has no error number).
   static int InstallUnit(const Unit& unit);
   // Stops the unit when it is active, disables it and deletes its file. 1 when the file
-  // was deleted.
+  // was deleted; otherwise errno is that of the deletion.
   static int RemoveUnit(const std::string& name);
 
   static CVxSysSrv* Current();
