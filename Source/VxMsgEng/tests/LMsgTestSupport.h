@@ -59,6 +59,7 @@ class Inbox {
 class Engine : public CVxLMsg {
  public:
   explicit Engine(Inbox& inbox) : inbox_(inbox) {}
+  ~Engine() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* group, UINT param) override { inbox_.Add(*group, param); }
 
  private:

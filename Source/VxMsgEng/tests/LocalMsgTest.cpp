@@ -184,6 +184,7 @@ TEST_F(LMsgTest, StalledReaderLosesTheOldestAndTheSenderWaitsForIt) {
 class HoldingEngine : public CVxLMsg {
  public:
   HoldingEngine(Inbox& inbox, std::shared_future<void> release) : inbox_(inbox), release_(std::move(release)) {}
+  ~HoldingEngine() override { StopEngine(); }  // no OnReceive on a half-destroyed engine
   void OnReceive(CVxkDataGroup* group, UINT param) override {
     inbox_.Add(*group, param);
     if (param == 1) release_.wait();
