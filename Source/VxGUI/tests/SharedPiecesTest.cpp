@@ -1,0 +1,134 @@
+// The pieces the dialogs share: address field, number exchange, edition and links.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QValidator>
+
+#include "VxGUI/DialogUnits.h"
+#include "VxGUI/Edition.h"
+#include "VxGUI/Exchange.h"
+#include "VxGUI/IPAddressCtrl.h"
+#include "VxPlatform/Profile.h"
+#include "WattloreTesting/AnsweringPrompt.h"
+#include "WattloreTesting/TestSupport.h"
+
+namespace {
+
+TEST(IPAddressCtrlTest, BlankDiffersFromZeroAndTextRoundTrips) {
+  CIPAddressCtrl ip;
+  EXPECT_TRUE(ip.IsBlank());
+  EXPECT_EQ(ip.AddressText(), "");
+  ip.SetAddress(0, 0, 0, 0);
+  EXPECT_FALSE(ip.IsBlank());
+  EXPECT_EQ(ip.AddressText(), "0.0.0.0");
+
+  const struct {
+    const char* text;
+    bool ok;
+    const char* shown;
+    DWORD value;
+  } cases[] = {
+      {"192.168.0.12", true, "192.168.0.12", 0xC0A8000C},
+      {"10.0.0.255", true, "10.0.0.255", 0x0A0000FF},
+      {"256.1.1.1", false, "", 0},
+      {"1.2.3", false, "", 0},
+      {"host", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ip.SetAddressText(c.text), c.ok);
+    EXPECT_EQ(ip.AddressText(), c.shown);
+    DWORD v = 1;
+    EXPECT_EQ(ip.GetAddress(v), c.ok ? 4 : 0);
+    EXPECT_EQ(v, c.value);
+  }
+  ip.Field(0)->setText("7");
+  DWORD v = 0;
+  EXPECT_EQ(ip.GetAddress(v), 1);  // three fields empty: only one counts
+  EXPECT_EQ(v, 0x07000000u);
+}
+
+TEST(ExchangeIntTest, RangeAndDigits) {
+  QLineEdit edit;
+  vxgui::SetDigitsOnly(&edit);
+  int pos = 0;
+  QString typed = "12a";
+  EXPECT_EQ(edit.validator()->validate(typed, pos), QValidator::Invalid);
+  typed = "-1";
+  EXPECT_EQ(edit.validator()->validate(typed, pos), QValidator::Invalid);
+
+  const struct {
+    const char* text;
+    bool ok;
+    long long value;
+  } cases[] = {{"0", true, 0}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
+               {"99999999999999999999", false, 0}, {"", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    wtest::AnsweringPrompt prompt;
+    edit.setText(c.text);
+    long long v = -5;
+    EXPECT_EQ(vxgui::ExchangeInt(&edit, 0, 2147483647, v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : -5);
+    ASSERT_EQ(prompt.Boxes().size(), c.ok ? 0u : 1u);
+    if (!c.ok) {
+      EXPECT_EQ(prompt.Boxes()[0].text, "Please enter an integer between 0 and 2147483647.");
+    }
+  }
+}
+
+TEST(EditionTest, ReadsTheSectionOfTheGivenFile) {
+  wtest::TempProgramFolder folder;
+  std::string ini = folder.File("Prog.ini");
+  vxp::ini::WriteString(ini, "EDITION", "version", "V2.6.0");
+  vxp::ini::WriteString(ini, "EDITION", "COMPANY_EMAIL", "support@orvane.example");
+  vxp::ini::WriteString(ini, "EDITION", "COMPANY_EMAIL_URL", "0");
+  vxp::ini::WriteString(ini, "EDITION", "Copyright", "版权所有 (C) 2004-2026");
+  auto e = vxgui::ReadEdition(ini);
+  EXPECT_EQ(e.version, "V2.6.0");
+  EXPECT_EQ(e.companyEmail, "support@orvane.example");
+  EXPECT_EQ(e.companyEmailUrl, 0);
+  EXPECT_EQ(e.copyright, "版权所有 (C) 2004-2026");
+  EXPECT_EQ(e.companyHttp, "");
+  EXPECT_EQ(vxgui::ReadEdition(folder.File("missing.ini")).companyEmailUrl, 1);
+}
+
+TEST(EditionTest, LinksOpenOnlyWebAndMail) {
+  const struct {
+    const char* target;
+    const char* safe;
+  } cases[] = {
+      {"https://www.orvane.example/", "https://www.orvane.example/"},
+      {"http://orvane.example", "http://orvane.example"},
+      {"www.orvane.example", "http://www.orvane.example"},
+      {"support@orvane.example", "mailto:support@orvane.example"},
+      {"mailto:support@orvane.example", "mailto:support@orvane.example"},
+      {"file:///etc/passwd", ""},
+      {"javascript:alert(1)", ""},
+      {"smb://host/share", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(vxgui::SafeLinkTarget(c.target), c.safe);
+    vxgui::CLinkLabel label;
+    label.SetLink("text <b>", c.target);
+    EXPECT_EQ(label.Target(), c.safe);
+    EXPECT_EQ(label.textFormat(), *c.safe ? Qt::RichText : Qt::PlainText);
+  }
+}
+
+TEST(DialogUnitsTest, ScaleWithTheFont) {
+  QFont small("DejaVu Sans");
+  small.setPixelSize(11);
+  QFont large = small;
+  large.setPixelSize(22);
+  vxgui::CDialogUnits a(small), b(large);
+  EXPECT_GT(b.BaseX(), a.BaseX());
+  EXPECT_GT(b.BaseY(), a.BaseY());
+  EXPECT_EQ(a.X(4), a.BaseX());
+  EXPECT_EQ(a.Y(8), a.BaseY());
+}
+
+}  // namespace
