@@ -1,5 +1,7 @@
 #include "ClientAboutDlg.h"
 
+#include "ClientMainDlg.h"
+
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -32,6 +34,7 @@ QLabel* CClientAboutDlg::Label(int id, const QRect& r, const QString& text) {
 CClientAboutDlg::CClientAboutDlg(const std::string& iniFile, QWidget* parent) : QDialog(parent) {
   setObjectName("100");
   setWindowTitle("About WattloreSEClient");
+  ApplyClientBackground(this);
   vxgui::CDialogUnits du(font());
   resize(du.X(250), du.Y(150));
 

@@ -60,6 +60,14 @@ QIcon ClientIcon() {
 
 }  // namespace
 
+void ApplyClientBackground(QWidget* w) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, QColor(225, 227, 241));
+  pal.setColor(QPalette::WindowText, Qt::black);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
 void ApplyClientPalette() {
   QPalette pal = QApplication::palette();
   pal.setColor(QPalette::Window, QColor(225, 227, 241));
@@ -73,6 +81,7 @@ CClientMainDlg::CClientMainDlg(const ClientTiming& timing, QWidget* parent)
   setObjectName("102");
   setWindowTitle("WattloreSEClient");
   setWindowIcon(ClientIcon());
+  ApplyClientBackground(this);
   BuildControls();
   m_pBridge = new vxgui::WindowBridge(this, [this](HWND, UINT msg, WPARAM w, LPARAM l) { return OnMessage(msg, w, l); },
                                       "WattloreSEClient");
@@ -108,12 +117,12 @@ void CClientMainDlg::BuildControls() {
     return c;
   };
   auto delay = [&](int id, int x, int y) {
-    label("Delay time:", x, y + 2, 42, 8);
+    label("Delay time:", x, y + 2, 40, 8);
     auto* e = new QLineEdit(this);
-    place(e, id, x + 44, y, 40, 12);
+    place(e, id, x + 42, y, 36, 12);
     vxgui::SetDigitsOnly(e);
     e->setAlignment(Qt::AlignRight);
-    label("s", x + 87, y + 2, 8, 8);
+    label("s", x + 81, y + 2, 8, 8);
     return e;
   };
 
@@ -125,14 +134,14 @@ void CClientMainDlg::BuildControls() {
   place(m_pServerIp, 1000, 182, 16, 100, 13);
 
   group("AC Failure", 7, 42, 286, 28);
-  m_pAc = check(1003, "Shut down the computer when  AC failed", 14, 54, 170);
-  m_pAcDelay = delay(1005, 188, 52);
+  m_pAc = check(1003, "Shut down the computer when  AC failed", 14, 54, 186);
+  m_pAcDelay = delay(1005, 202, 52);
   group("Battery voltage low or UPS Failure", 7, 74, 286, 28);
-  m_pBat = check(1006, "Shut down the computer when battery low", 14, 86, 170);
-  m_pBatDelay = delay(1004, 188, 84);
+  m_pBat = check(1006, "Shut down the computer when battery low", 14, 86, 186);
+  m_pBatDelay = delay(1004, 202, 84);
   group("Ups will turn off", 7, 106, 286, 28);
-  m_pUpsOff = check(1036, "Shut down the computer when UPS will turn off", 14, 118, 170);
-  m_pUpsOffDelay = delay(1037, 188, 116);
+  m_pUpsOff = check(1036, "Shut down the computer when UPS will turn off", 14, 118, 186);
+  m_pUpsOffDelay = delay(1037, 202, 116);
 
   m_pAutoSave = check(1018, "Autosave Application files", 14, 142, 120);
   m_pPowerOff = new QRadioButton("Power off", this);

@@ -111,3 +111,5 @@ class CClientMainDlg : public QDialog {
 
 // The client's background colour and black text, for the whole application.
 void ApplyClientPalette();
+// The same colours on one window.
+void ApplyClientBackground(QWidget* window);
