@@ -53,6 +53,14 @@ class Listener : public CVxLMsg {
     std::lock_guard<std::mutex> l(m_);
     for (int i = 0; i < g->GetSize(); ++i) seen_.push_back({g->GetID(i), g->GetAt(i).Get_long()});
   }
+  // The crisis triggers and cancels seen so far, in order.
+  std::vector<std::pair<UINT, long>> Triggers() {
+    std::lock_guard<std::mutex> l(m_);
+    std::vector<std::pair<UINT, long>> out;
+    for (auto& e : seen_)
+      if (e.first >= MSGID_CRISIS_CANCEL && e.first <= MSGID_CRISIS_UPS_OFF) out.push_back(e);
+    return out;
+  }
   bool Saw(UINT id, long value) {
     std::lock_guard<std::mutex> l(m_);
     for (auto& [i, v] : seen_)
@@ -425,6 +433,41 @@ TEST_F(ClientWindow, ExitLeavesFirstWhenManaged) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(dlg_->ConfigSocket(), nullptr);
   EXPECT_TRUE(wtest::SpinUntil([&] { return count() == 0; }));
+}
+
+// Power events as the adapter socket posts them, and what the window puts on the
+// crisis channel for them.
+TEST_F(ClientWindow, PowerEventsBecomeTriggersOnTheChannel) {
+  using Msgs = std::vector<std::pair<UINT, long>>;
+  const UINT AC = MSGID_CRISIS_AC_FAIL, LOW = MSGID_CRISIS_BAT_LOW, END = MSGID_CRISIS_CANCEL;
+  const struct {
+    const char* name;
+    const char *isAc, *isBatLow;
+    std::vector<std::string> adapters;
+    std::vector<std::pair<int, BYTE>> events;  // adapter index, flags
+    Msgs expected;
+  } cases[] = {
+      {"one adapter: failure, return, no repeat", "1", "0", {"127.0.0.2"}, {{0, 1}, {0, 0}, {0, 0}, {0, 1}},
+       {{AC, 1}, {END, 0}, {AC, 1}}},
+      {"two adapters: one alone only cancels", "1", "0", {"127.0.0.2", "127.0.0.4"}, {{0, 1}, {1, 1}},
+       {{END, 0}, {AC, 1}}},
+      {"battery low raises both", "1", "1", {"127.0.0.2"}, {{0, 2}}, {{LOW, 1}, {AC, 1}}},
+      {"battery low switched off", "1", "0", {"127.0.0.2"}, {{0, 2}, {0, 0}, {0, 1}}, {{AC, 1}, {END, 0}, {AC, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ini("CRISISMANAGE", "IsAcFailed", c.isAc);
+    Ini("CRISISMANAGE", "IsBatLow", c.isBatLow);
+    Ini("CRISISMANAGE", "IsUpsTurnoff", "0");
+    Adapters(c.adapters);
+    Listener listener;
+    Start();
+    for (auto [index, flags] : c.events)
+      ASSERT_TRUE(PostMessage(dlg_->Handle(), WM_UPS_POWER_EVENT, (WPARAM(index) << 16) | flags, 0));
+    EXPECT_TRUE(wtest::SpinUntil([&] { return listener.Triggers().size() >= c.expected.size(); }));
+    EXPECT_EQ(listener.Triggers(), c.expected);
+    dlg_.reset();
+  }
 }
 
 TEST_F(ClientWindow, ProgramStart) {
