@@ -4,6 +4,8 @@
 
 #include "ClientApp.h"
 #include "ClientMainDlg.h"
+#include "ClientTray.h"
+#include "VxGUI/EndOfSession.h"
 #include "VxGUI/WindowBridge.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   auto dlg = client.Start();
   if (!dlg) return 0;
   QObject::connect(dlg.get(), &QDialog::finished, &app, [](int code) { QApplication::exit(code == 1 ? 0 : code); });
+  // Logging out ends the client as "Exit" does: a managed client says it leaves.
+  vxgui::CEndOfSession endOfSession([&dlg] { dlg->OnCommand(ID_CLIENT_EXIT); });
   int code = app.exec();
   dlg.reset();
   return code;

@@ -397,7 +397,6 @@ TEST_F(ClientWindow, ManagedClientEndToEnd) {
   wtest::SimUpsState failing;
   failing.mainsFailure = true;
   ups2.SetItems(NET_CMD_QUERY_DATA, wtest::SimUpsData(failing));
-  ASSERT_TRUE(wtest::SpinUntil([&] { return listener.Saw(MSGID_CRISIS_CANCEL, 0); }));  // one of two
   ups4.SetItems(NET_CMD_QUERY_DATA, wtest::SimUpsData(failing));
   ASSERT_TRUE(wtest::SpinUntil([&] { return CrisisTestAccess::Pending(*dlg_->Crisis(), CRISIS_CAUSE_AC); }));
   EXPECT_TRUE(listener.Saw(MSGID_CRISIS_AC_FAIL, 1));

@@ -132,3 +132,27 @@ TEST(DialogUnitsTest, ScaleWithTheFont) {
 }
 
 }  // namespace
+
+#include <csignal>
+
+#include "VxGUI/EndOfSession.h"
+#include "WattloreTesting/QtTestSupport.h"
+
+namespace {
+
+TEST(EndOfSessionTest, SignalsReachTheGuiThreadThenDefaultsReturn) {
+  int calls = 0;
+  {
+    vxgui::CEndOfSession watch([&] { ++calls; });
+    for (int sig : {SIGTERM, SIGHUP}) {
+      int before = calls;
+      ASSERT_EQ(std::raise(sig), 0);
+      EXPECT_TRUE(wtest::SpinUntil([&] { return calls == before + 1; }));
+    }
+  }
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+}  // namespace
