@@ -25,7 +25,6 @@
 #include "VxGUI/Prompt.h"
 #include "VxGUI/WindowBridge.h"
 #include "VxPlatform/Process.h"
-#include "VxPlatform/Profile.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "VxTranslate/TranslateWindow.h"
 #include "VxTranslate/VxTranslate.h"
@@ -300,8 +299,8 @@ void CClientMainDlg::OnPowerEvent(WPARAM wParam) {
 }
 
 void CClientMainDlg::OnSettingsSaved() {
+  // ManagedMode stays as the window holds it: only "ok" changes the managed state.
   ReloadCrisisKeys(m_strIni, m_Config);
-  m_Config.managed = vxp::ini::ReadInt(m_strIni, "CRISISMANAGE", "ManagedMode", m_Config.managed);
   ShowValues();
 }
 
