@@ -156,3 +156,33 @@ TEST(EndOfSessionTest, SignalsReachTheGuiThreadThenDefaultsReturn) {
 }
 
 }  // namespace
+
+#include <QFormLayout>
+
+#include "WattloreTesting/Screenshot.h"
+
+namespace {
+
+TEST(SharedPiecesPicture, AddressFieldsAndLinks) {
+  QWidget host;
+  auto* form = new QFormLayout(&host);
+  auto* blank = new CIPAddressCtrl(&host);
+  auto* filled = new CIPAddressCtrl(&host);
+  filled->SetAddressText("192.168.10.21");
+  auto* disabled = new CIPAddressCtrl(&host);
+  disabled->SetAddressText("192.168.10.5");
+  disabled->setEnabled(false);
+  auto* link = new vxgui::CLinkLabel(&host);
+  link->SetLink("support@orvane.example", "support@orvane.example");
+  auto* plain = new vxgui::CLinkLabel(&host);
+  plain->SetLink("file:///etc/passwd", "file:///etc/passwd");
+  form->addRow("空白:", blank);
+  form->addRow("UPS IP:", filled);
+  form->addRow("Server IP (disabled):", disabled);
+  form->addRow("E-mail:", link);
+  form->addRow("Refused link:", plain);
+  host.resize(360, 150);
+  EXPECT_TRUE(wtest::SaveScreenshot(host, "VxGUI-AddressAndLinks"));
+}
+
+}  // namespace
