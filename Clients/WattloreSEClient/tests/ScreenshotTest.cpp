@@ -17,6 +17,7 @@
 #include "VxGUI/IPAddressCtrl.h"
 #include "VxPlatform/Profile.h"
 #include "WattloreTesting/AnsweringPrompt.h"
+#include "WattloreTesting/RecordingPower.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/TestSupport.h"
 
@@ -39,6 +40,7 @@ class ClientPictures : public wtest::ProgramFolderTest {
   void Edition(const char* key, const std::string& value) {
     vxp::ini::WriteString(folder_.File("WattloreSEClient.ini"), "EDITION", key, value);
   }
+  wtest::RecordingPower power_{folder_};  // the window runs the crisis library
   wtest::AnsweringPrompt prompt_;
 };
 
