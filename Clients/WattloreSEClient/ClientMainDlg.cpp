@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <thread>
 
 #include "ClientAboutDlg.h"
@@ -31,7 +32,12 @@
 
 namespace {
 
-constexpr long long kMaxDelay = 2147483647;
+constexpr int kMaxDelay = 2147483647;
+
+// A delay field takes digits only: nothing else can be typed.
+void SetDigitsOnly(QLineEdit* edit) {
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+}
 
 // Whether the dotted text is 0.0.0.0 or no address at all, and its numeric value.
 bool AddressValue(const std::string& text, DWORD& value) {
@@ -119,7 +125,7 @@ void CClientMainDlg::BuildControls() {
     label("Delay time:", x, y + 2, 40, 8);
     auto* e = new QLineEdit(this);
     place(e, id, x + 42, y, 36, 12);
-    vxgui::SetDigitsOnly(e);
+    SetDigitsOnly(e);
     e->setAlignment(Qt::AlignRight);
     label("s", x + 81, y + 2, 8, 8);
     return e;
@@ -361,9 +367,9 @@ void CClientMainDlg::closeEvent(QCloseEvent* event) {
 }
 
 bool CClientMainDlg::OnOk() {
-  long long ac = 0, bat = 0, off = 0;
-  if (!vxgui::ExchangeInt(m_pAcDelay, 0, kMaxDelay, ac) || !vxgui::ExchangeInt(m_pBatDelay, 0, kMaxDelay, bat) ||
-      !vxgui::ExchangeInt(m_pUpsOffDelay, 0, kMaxDelay, off))
+  int ac = 0, bat = 0, off = 0;
+  if (!vxgui::ExchangeInt(m_pAcDelay, ac, 0, kMaxDelay) || !vxgui::ExchangeInt(m_pBatDelay, bat, 0, kMaxDelay) ||
+      !vxgui::ExchangeInt(m_pUpsOffDelay, off, 0, kMaxDelay))
     return false;
 
   const bool wasManaged = m_Config.managed != 0;
@@ -374,9 +380,9 @@ bool CClientMainDlg::OnOk() {
   next.isUpsTurnoff = m_pUpsOff->isChecked() ? 1 : 0;
   next.autoSave = m_pAutoSave->isChecked() ? 1 : 0;
   next.actType = m_pSleep->isChecked() ? 1 : 0;
-  next.acDelay = int(ac);
-  next.batDelay = int(bat);
-  next.upsOffDelay = int(off);
+  next.acDelay = ac;
+  next.batDelay = bat;
+  next.upsOffDelay = off;
   BYTE b[4];
   m_pServerIp->GetAddress(b[0], b[1], b[2], b[3]);
   next.serverIp = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +

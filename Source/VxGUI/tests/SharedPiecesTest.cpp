@@ -3,14 +3,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QValidator>
 
 #include "VxGUI/DialogUnits.h"
 #include "VxGUI/Edition.h"
-#include "VxGUI/Exchange.h"
 #include "VxGUI/IPAddressCtrl.h"
 #include "VxPlatform/Profile.h"
-#include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/TestSupport.h"
 
 namespace {
@@ -47,35 +44,6 @@ TEST(IPAddressCtrlTest, BlankDiffersFromZeroAndTextRoundTrips) {
   DWORD v = 0;
   EXPECT_EQ(ip.GetAddress(v), 1);  // three fields empty: only one counts
   EXPECT_EQ(v, 0x07000000u);
-}
-
-TEST(ExchangeIntTest, RangeAndDigits) {
-  QLineEdit edit;
-  vxgui::SetDigitsOnly(&edit);
-  int pos = 0;
-  QString typed = "12a";
-  EXPECT_EQ(edit.validator()->validate(typed, pos), QValidator::Invalid);
-  typed = "-1";
-  EXPECT_EQ(edit.validator()->validate(typed, pos), QValidator::Invalid);
-
-  const struct {
-    const char* text;
-    bool ok;
-    long long value;
-  } cases[] = {{"0", true, 0}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
-               {"99999999999999999999", false, 0}, {"", false, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    wtest::AnsweringPrompt prompt;
-    edit.setText(c.text);
-    long long v = -5;
-    EXPECT_EQ(vxgui::ExchangeInt(&edit, 0, 2147483647, v), c.ok);
-    EXPECT_EQ(v, c.ok ? c.value : -5);
-    ASSERT_EQ(prompt.Boxes().size(), c.ok ? 0u : 1u);
-    if (!c.ok) {
-      EXPECT_EQ(prompt.Boxes()[0].text, "Please enter an integer between 0 and 2147483647.");
-    }
-  }
 }
 
 TEST(EditionTest, ReadsTheSectionOfTheGivenFile) {

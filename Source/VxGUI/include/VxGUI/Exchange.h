@@ -1,20 +1,19 @@
-// Data exchange for number fields: what the dialogs' whole-number fields accept and
-// the message they give for a value out of range.
+// Reading numbers out of dialog fields the way the platform's data exchange did: a
+// value that does not read shows the standard message, takes the focus back to its
+// field, and the caller keeps the dialog open.
 #pragma once
-
-#include <string>
 
 class QLineEdit;
 
 namespace vxgui {
 
-// The field takes digits only.
-void SetDigitsOnly(QLineEdit* edit);
-// The field's whole number when it lies in [min, max]; else the platform's message
-// ("Please enter an integer between min and max."), the field gets the focus and its
-// text selected, and the result is false.
-bool ExchangeInt(QLineEdit* edit, long long min, long long max, long long& value);
-// The message of an out-of-range whole number.
-std::string IntegerRangeMessage(long long min, long long max);
+// A whole number, blanks around it allowed. False (value unchanged) after the box
+// "Please enter an integer." or "Please enter an integer between <lo> and <hi>.".
+bool ExchangeInt(QLineEdit* edit, int& value, int lo, int hi);
+// Any int.
+bool ExchangeInt(QLineEdit* edit, int& value);
+// A finite decimal number; else "Please enter a number.".
+bool ExchangeFloat(QLineEdit* edit, double& value);
+bool ExchangeFloat(QLineEdit* edit, float& value);
 
 }  // namespace vxgui
