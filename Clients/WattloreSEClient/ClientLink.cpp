@@ -154,10 +154,10 @@ void CServSocket::OnDataReceived(BYTE* const data, DWORD length, const char* pee
     if (!m_bManaged || !peerAddress || m_strServerIp != peerAddress) return;
   }
   if (!m_pEngine) return;
-  CVxPduReader pdu(data, length);
-  if (!pdu.HasMark(NET_HEAD_MARK) || !pdu.HeadValid() || pdu.Head().CommandId != NET_CMD_CONTROL) return;
+  // Read by position, as the monitor's library writes it: mark, command, eight values.
   ClientSettings v;
-  if (!ReadClientSettings(data, length, v)) return;  // shorter than the head and eight items
+  if (!ReadClientSettings(data, length, v)) return;  // wrong mark, or shorter than the head and eight items
+  if (WORD(data[NET_OFS_COMMAND] | (data[NET_OFS_COMMAND + 1] << 8)) != NET_CMD_CONTROL) return;
   CVxkDataGroup group;
   group.Add(int(1), MSGID_CRISIS_MANAGED);
   const std::pair<UINT, int> items[] = {

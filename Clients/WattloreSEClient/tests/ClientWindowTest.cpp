@@ -469,6 +469,54 @@ TEST_F(ClientWindow, PowerEventsBecomeTriggersOnTheChannel) {
   }
 }
 
+// The configuration socket alone: what it takes from the server and what it drops.
+TEST_F(ClientWindow, ConfigureDatagramsTakenOnlyWhole) {
+  // Counts the datagrams it has handled, so each case is over before the next begins.
+  struct CountingSocket : CServSocket {
+    ~CountingSocket() override { StopDispatch(); }
+    void OnDataReceived(BYTE* const data, DWORD length, const char* peer, UINT port) override {
+      CServSocket::OnDataReceived(data, length, peer, port);
+      ++handled;
+    }
+    std::atomic<int> handled{0};
+  };
+  Listener listener;
+  CountingSocket sock;
+  ASSERT_NE(sock.CreateSocket(timing_.configPort, VXSOCK_UDP, 0), 0);
+  sock.SetTarget("127.0.0.1", timing_.serverPort);
+  ASSERT_TRUE(sock.OpenEngine(folder_.File("WattloreSEClient.ini"), nullptr));
+  auto configure = [](int acDelay, WORD command = NET_CMD_CONTROL, size_t cut = 0) {
+    Bytes b(128);
+    b.resize(BuildClientSettingsPdu(b.data(), b.size(), command, {1, acDelay, 3, 0, 1, 0, 0, 8}));
+    if (cut) b.resize(cut);
+    return b;
+  };
+  Bytes wrongMark = configure(5);
+  wrongMark[0] = 0;
+  const struct {
+    const char* name;
+    bool managed;
+    Bytes data;
+  } dropped[] = {
+      {"not managed", false, configure(1)},
+      {"104 bytes", true, configure(2, NET_CMD_CONTROL, CLIENT_SETTINGS_MIN_LEN - 1)},
+      {"a report", true, configure(3, NET_CMD_QUERY_DATA)},
+      {"wrong mark", true, wrongMark},
+  };
+  for (const auto& d : dropped) {
+    sock.SetManaged(d.managed);
+    const int before = sock.handled;
+    ASSERT_TRUE(SendFrom("127.0.0.1", d.data, uint16_t(timing_.configPort))) << d.name;
+    ASSERT_TRUE(wtest::WaitFor([&] { return sock.handled == before + 1; })) << d.name;
+  }
+  sock.SetManaged(true);
+  ASSERT_TRUE(SendFrom("127.0.0.1", configure(99, NET_CMD_CONTROL, CLIENT_SETTINGS_MIN_LEN), uint16_t(timing_.configPort)));
+  ASSERT_TRUE(wtest::WaitFor([&] { return listener.Saw(MSGID_CRISIS_AC_DELAY, 99); }));
+  for (long v : {1, 2, 3, 5}) EXPECT_FALSE(listener.Saw(MSGID_CRISIS_AC_DELAY, v)) << v;
+  EXPECT_TRUE(listener.Saw(MSGID_CRISIS_MANAGED, 1));
+  sock.Close();
+}
+
 TEST_F(ClientWindow, ProgramStart) {
   {
     CClientApp first, second;
