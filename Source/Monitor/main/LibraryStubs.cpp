@@ -1,4 +1,1 @@
 // Factories of the libraries that are not built yet: the monitor runs without them.
-#include "IClientManage.h"
-
-extern "C" IClientManage* CreateClientManage() { return nullptr; }

@@ -1,13 +1,10 @@
 #include "WattloreSEApp.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSessionManager>
-#include <QSocketNotifier>
 #include <csignal>
 
 #include "MainFrm.h"
@@ -15,6 +12,7 @@
 #include "SplashWnd.h"
 #include "TipDlg.h"
 #include "VxAPI.h"
+#include "VxGUI/EndOfSession.h"
 #include "VxGUI/Prompt.h"
 #include "VxPlatform/NamedObject.h"
 #include "VxPlatform/Profile.h"
@@ -25,30 +23,13 @@ namespace {
 
 constexpr const char* kInstanceMark = "Global\\WattloreSE--monito";
 
-// The write end of the signal pipe of the running application (-1: none).
-volatile sig_atomic_t gSignalFd = -1;
-
-void OnSignal(int signo) {
-  if (gSignalFd >= 0) {
-    char c = static_cast<char>(signo);
-    [[maybe_unused]] ssize_t n = write(gSignalFd, &c, 1);
-  }
-}
-
 }  // namespace
 
 CWattloreSEApp::CWattloreSEApp(QStringList args)
     : m_args(std::move(args)), m_runModal([](QDialog& d) { return d.exec(); }) {}
 
 CWattloreSEApp::~CWattloreSEApp() {
-  if (m_signalNotifier) {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
-    gSignalFd = -1;
-    delete m_signalNotifier;
-    close(m_signalPipe[0]);
-    close(m_signalPipe[1]);
-  }
+  m_endOfSession.reset();
   m_frame.reset();
 }
 
@@ -117,21 +98,5 @@ void CWattloreSEApp::OnEndSession() {
 // SIGTERM and SIGHUP (the desktop logs out) reach the GUI thread through a pipe; the
 // session manager asks through commitDataRequest.
 void CWattloreSEApp::WatchEndOfSession() {
-  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QObject::connect(gui, &QGuiApplication::commitDataRequest, m_frame.get(), [this](QSessionManager&) { OnEndSession(); });
-  if (m_signalNotifier || pipe2(m_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  m_signalNotifier = new QSocketNotifier(m_signalPipe[0], QSocketNotifier::Read);
-  QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_signalNotifier, [this] {
-    char buf[16];
-    while (read(m_signalPipe[0], buf, sizeof buf) > 0) {
-    }
-    OnEndSession();
-  });
-  gSignalFd = m_signalPipe[1];
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  if (!m_endOfSession) m_endOfSession = std::make_unique<vxgui::CEndOfSession>([this] { OnEndSession(); });
 }

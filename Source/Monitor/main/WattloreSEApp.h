@@ -10,7 +10,9 @@
 
 class CMainFrame;
 class QDialog;
-class QSocketNotifier;
+namespace vxgui {
+class CEndOfSession;
+}
 namespace vxp {
 class NamedObject;
 }
@@ -43,6 +45,5 @@ class CWattloreSEApp {
   std::unique_ptr<vxp::NamedObject> m_mark;
   std::unique_ptr<CMainFrame> m_frame;
   std::function<int(QDialog&)> m_runModal;
-  int m_signalPipe[2] = {-1, -1};
-  QSocketNotifier* m_signalNotifier = nullptr;
+  std::unique_ptr<vxgui::CEndOfSession> m_endOfSession;
 };
