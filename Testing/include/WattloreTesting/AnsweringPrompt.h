@@ -29,6 +29,8 @@ class AnsweringPrompt {
   void Answer(int answer) { answers_.push_back(answer); }
   void AnswerFile(std::optional<std::string> file) { files_.push_back(std::move(file)); }
   const std::vector<Box>& Boxes() const { return boxes_; }
+  // Forgets the boxes asked so far.
+  void Clear() { boxes_.clear(); }
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;
     for (const auto& b : boxes_) t.push_back(b.text);
