@@ -132,6 +132,10 @@ TEST_F(SysLogDlgTest, SixtyRowsPageNewestFirst) {
   EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Please enter an integer."}));
   EXPECT_EQ(dlg.GotoEdit()->text(), "x");
   EXPECT_FALSE(dlg.OnCommand(CSysLogDlg::IDC_EXPORT));
+  // Exit empties the list as the window goes.
+  dlg.findChild<QPushButton*>(QString::number(CSysLogDlg::IDC_EXIT))->click();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(dlg.LogList()->topLevelItemCount(), 0);
 }
 
 TEST_F(SysLogDlgTest, EmptyLogShowsPageZeroWithoutNegativeOffsets) {
