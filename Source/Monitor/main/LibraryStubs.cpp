@@ -2,3 +2,10 @@
 #include "IClientManage.h"
 
 extern "C" IClientManage* CreateClientManage() { return nullptr; }
+
+#include "IAreaStatusPage.h"
+#include "IRecordPages.h"
+
+extern "C" IAreaStatusPage* CreateAreaStatusPage(QWidget*) { return nullptr; }
+extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
+extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }

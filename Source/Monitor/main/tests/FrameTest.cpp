@@ -54,7 +54,7 @@ TEST_F(FrameTest, StartsWithDatabaseChannelAndRunningService) {
   EXPECT_TRUE(frame.ServicePresent());
   EXPECT_EQ(serviceStarts, 0);
   EXPECT_TRUE(sleeps.empty());
-  EXPECT_TRUE(prompt.Boxes().empty());
+  EXPECT_TRUE(FrameBoxTexts().empty());
   EXPECT_EQ(frame.geometry(), QRect(20, 20, 819, 499));
   EXPECT_EQ(frame.findChild<QLabel*>(QString::number(ID_INDICATOR_COMPANY))->text(), "Orvane 奥凡电源");
   ASSERT_NE(frame.NavigationBar(), nullptr);
@@ -461,7 +461,7 @@ TEST_F(FrameTest, ExitIsCleanWhileAnotherEngineFloodsStates) {
   prompt.Answer(IDOK);
   frame.OnCommand(ID_APP_EXIT, 0);
   EXPECT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
-  EXPECT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(FrameBoxTexts().size(), 1u);
   stop = true;
   flood.join();
   EXPECT_EQ(frame.Database(), nullptr);
@@ -494,7 +494,7 @@ TEST_F(FrameTest, ChannelThatCannotOpenLeavesTheWindowWithoutTheRest) {
   CMainFrame frame;
   ASSERT_EQ(frame.Create(), 0);
   EXPECT_TRUE(watch.Contains("MsgEngin Init fail!(Wattlore2004_Client)"));
-  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"CMainFrame::OnCreate MsgEngin Init fail!"});
+  EXPECT_EQ(FrameBoxTexts(), std::vector<std::string>{"CMainFrame::OnCreate MsgEngin Init fail!"});
   EXPECT_EQ(serviceStarts, 0);
   EXPECT_EQ(frame.Tray(), nullptr);
   EXPECT_TRUE(frame.Areas().empty());
@@ -542,7 +542,7 @@ TEST_F(FrameTest, ClientLibraryFailureIsShownAndTheStartGoesOn) {
     {
       CMainFrame frame;
       ASSERT_EQ(frame.Create(), 0);
-      EXPECT_EQ(boxes.Texts(), c.boxes);
+      EXPECT_EQ(FrameBoxTexts(boxes), c.boxes);
       EXPECT_EQ(frame.ClientManage() != nullptr, c.present);
       EXPECT_EQ(frame.Devices().size(), 3u);
       PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);
