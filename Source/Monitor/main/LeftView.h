@@ -50,6 +50,7 @@ class CLeftView : public QTreeWidget, public IDeviceTree {
   void OnMenuCommand(UINT id);
   void OnBlink();
   bool Busy() const { return m_bBusy; }
+  QIcon ImageIcon(int index) const { return index >= 0 && index < static_cast<int>(m_images.size()) ? m_images[index] : QIcon(); }
   QMenu* ContextMenu(int sub) const;
   // The rich text of a device in warning or alarm; empty for any other item.
   std::string TooltipText(QTreeWidgetItem* item) const;

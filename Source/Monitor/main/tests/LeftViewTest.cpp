@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <filesystem>
 
 #include "LeftView.h"
 #include "MonitorEnv.h"
@@ -263,7 +264,28 @@ TEST_F(LeftViewTest, TooltipOfADeviceInAlarm) {
   EXPECT_EQ(vxgui::ResolveImageTags("a<ilst idres=-1 cx=32>b", ":/X/"), "ab");
 }
 
+// The bitmaps of the program folder, white masked; a missing one is bitmap 179.
+TEST_F(LeftViewTest, ImagesComeFromTheProgramFolder) {
+  std::filesystem::create_directories(folder_.File("Image"));
+  std::string bin = std::getenv("WATTLORE_TEST_BIN") ? std::getenv("WATTLORE_TEST_BIN") : "bin";
+  std::filesystem::copy_file(bin + "/Image/green16_1.bmp", folder_.File("Image/green16_1.bmp"));
+  folder_.WriteFile("Image/red16_1.bmp", "not a bitmap");
+  Build();
+  QImage green = tree.ImageIcon(14).pixmap(16, 16).toImage();
+  QImage red = tree.ImageIcon(17).pixmap(16, 16).toImage();
+  QImage fallback(":/WattloreSE/bitmap179.png");
+  ASSERT_FALSE(fallback.isNull());
+  EXPECT_GT(qGreen(green.pixel(8, 8)), 150);
+  EXPECT_LT(qRed(green.pixel(8, 8)), 150);
+  EXPECT_EQ(qAlpha(green.pixel(0, 0)), 0);  // white is transparent
+  EXPECT_EQ(red.convertToFormat(QImage::Format_ARGB32).pixel(8, 8),
+            fallback.convertToFormat(QImage::Format_ARGB32).pixel(8, 8));
+  for (int i : {0, 1, 3, 13}) EXPECT_FALSE(tree.ImageIcon(i).isNull()) << i;
+}
+
 TEST_F(LeftViewTest, Screenshots) {
+  std::string bin = std::getenv("WATTLORE_TEST_BIN") ? std::getenv("WATTLORE_TEST_BIN") : "bin";
+  std::filesystem::copy(bin + "/Image", folder_.File("Image"));
   Build();
   tree.UpdateTreeItem(4, 11, 5, 4, "市电异常; 电池电压低; 旁路输出; ");
   tree.resize(220, 260);
