@@ -6,13 +6,13 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
-#include <QToolTip>
 #include <ctime>
 
 #include "MonitorEnv.h"
 #include "MonitorIds.h"
 #include "VxAPI.h"
 #include "VxGUI/HtmlText.h"
+#include "VxGUI/PPToolTip.h"
 #include "VxPlatform/ProgramFolder.h"
 #include "VxPlatform/Window.h"
 #include "VxTranslate/TranslateWindow.h"
@@ -98,6 +98,13 @@ void CLeftView::OnInitialUpdate(TreeLinks links) {
   Send(ID_VIEW_AREASTATUS, kAllDevices);
   SelectItemByID(kAllDevices);
   EnableMenus(0);
+  // The tip asks for the text of the item under the cursor, placed at its text's corner.
+  m_tooltip = new CPPToolTip(this, ":/WattloreSE/", [this](QPoint at, QPoint* where) {
+    QTreeWidgetItem* item = itemAt(at);
+    std::string text = TooltipText(item);
+    if (!text.empty()) *where = visualItemRect(item).topLeft() + QPoint(1, 1);
+    return text;
+  });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
     if (m_bBusy || !current) return;
     Send(ID_TREE_SELECT, current->data(0, kDataRole).toInt());
@@ -373,23 +380,6 @@ std::string CLeftView::TooltipText(QTreeWidgetItem* item) const {
             "<br></font>";
   html += "<td> " + text + " </td>";
   return "<table><tr>" + html + "</tr></table>";
-}
-
-bool CLeftView::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    QTreeWidgetItem* item = itemAt(help->pos());
-    std::string text = TooltipText(item);
-    if (text.empty()) {
-      QToolTip::hideText();
-    } else {
-      QRect r = visualItemRect(item);
-      QToolTip::showText(viewport()->mapToGlobal(r.topLeft() + QPoint(1, 1)),
-                         Q(vxgui::ResolveImageTags(text, ":/WattloreSE/")), this);
-    }
-    return true;
-  }
-  return QTreeWidget::viewportEvent(event);
 }
 
 void CLeftView::showEvent(QShowEvent* event) {

@@ -14,6 +14,7 @@
 #include "MonitorRecords.h"
 #include "VxPlatform/Window.h"
 
+class CPPToolTip;
 class QMenu;
 class QTimer;
 
@@ -54,6 +55,7 @@ class CLeftView : public QTreeWidget, public IDeviceTree {
   QMenu* ContextMenu(int sub) const;
   // The rich text of a device in warning or alarm; empty for any other item.
   std::string TooltipText(QTreeWidgetItem* item) const;
+  CPPToolTip* Tooltip() const { return m_tooltip; }
 
   // Image index of an alarm level, -1 for none.
   static int LevelImage(int level);
@@ -64,7 +66,6 @@ class CLeftView : public QTreeWidget, public IDeviceTree {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
 
  private:
   void BuildImages();
@@ -85,6 +86,7 @@ class CLeftView : public QTreeWidget, public IDeviceTree {
   QMenu* m_menu = nullptr;  // menu 157: its three sub-menus
   std::vector<QMenu*> m_subMenus;
   QTimer* m_blink = nullptr;
+  CPPToolTip* m_tooltip = nullptr;
   bool m_bBusy = true;
   int m_nCurData = 0;
 };

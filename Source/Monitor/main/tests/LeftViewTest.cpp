@@ -12,6 +12,7 @@
 #include "MonitorIds.h"
 #include "ViewRig.h"
 #include "VxGUI/HtmlText.h"
+#include "VxGUI/PPToolTip.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/TestSupport.h"
 
@@ -287,14 +288,25 @@ TEST_F(LeftViewTest, Screenshots) {
   std::string bin = std::getenv("WATTLORE_TEST_BIN") ? std::getenv("WATTLORE_TEST_BIN") : "bin";
   std::filesystem::copy(bin + "/Image", folder_.File("Image"));
   Build();
+  devices[4].ab_name = "UPS-5 机房主机";
+  tree.UpdateTreeItem(3002, 1, 5, 0, "");
   tree.UpdateTreeItem(4, 11, 5, 4, "市电异常; 电池电压低; 旁路输出; ");
   tree.resize(220, 260);
   tree.expandAll();
   EXPECT_TRUE(wtest::SaveScreenshot(tree, "DeviceTree"));
-  QLabel tip(QString::fromStdString(vxgui::ResolveImageTags(tree.TooltipText(Item(5)), ":/WattloreSE/")));
-  tip.setTextFormat(Qt::RichText);
-  tip.setStyleSheet("background: #FFF7F0; border: 1px solid #C0C0D0; padding: 4px;");
-  EXPECT_TRUE(wtest::SaveScreenshot(tip, "DeviceTreeTooltip"));
+  // The tip of the tree: hovering a device in alarm.
+  CPPToolTip* tip = tree.Tooltip();
+  ASSERT_NE(tip, nullptr);
+  QRect r = tree.visualItemRect(Item(5));
+  tip->OnHover(r.center());
+  tip->OnShowTimer();
+  EXPECT_TRUE(tip->Html().contains("<img src=\":/WattloreSE/bitmap189.png\" width=32 height=32>"));
+  EXPECT_EQ(tip->pos(), tree.viewport()->mapToGlobal(r.topLeft() + QPoint(1, 1)));
+  EXPECT_TRUE(wtest::SaveScreenshot(*tip, "DeviceTreeTooltip"));
+  tip->Pop();
+  tip->OnHover(tree.visualItemRect(Item(2)).center());  // normal: no tip
+  tip->OnShowTimer();
+  EXPECT_TRUE(tip->Html().isEmpty());
 }
 
 }  // namespace
