@@ -303,8 +303,11 @@ void CLeftView::OnLeftClick(QTreeWidgetItem* item) {
 }
 
 void CLeftView::OnRightClick(QTreeWidgetItem* item, QPoint global) {
-  if (!item) return;
   m_bBusy = true;
+  if (!item) {
+    m_bBusy = false;
+    return;
+  }
   setCurrentItem(item);
   m_nCurData = item->data(0, kDataRole).toInt();
   int id = IdOf(item);

@@ -143,14 +143,14 @@ TEST_P(ServiceStartTest, MonitorStartsAnAbsentServiceAndClosesWhenItDoesNotCome)
   EXPECT_EQ(sleeps, c.runningAtStart ? std::vector<int>{} : std::vector<int>{3000});
   EXPECT_EQ(frame.ServicePresent(), c.present);
   if (c.present) {
-    EXPECT_TRUE(prompt.Boxes().empty());
+    EXPECT_TRUE(FrameBoxTexts().empty());
     EXPECT_EQ(frame.Devices().size(), 3u);  // the start went on to the devices
     Spin(100);
     EXPECT_FALSE(frame.IsDestroyed());
     EXPECT_FALSE(capture.Has(kQuit));
     return;
   }
-  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  ASSERT_EQ(FrameBoxTexts().size(), 1u);
   EXPECT_EQ(prompt.Boxes()[0].text, "Service Start fail, program will be closed !");
   EXPECT_EQ(prompt.Boxes()[0].caption, "Error");
   EXPECT_EQ(prompt.Boxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONSTOP));
@@ -339,6 +339,7 @@ TEST_P(CloseTest, EachCloseEndsAsItShould) {
   wtest::ChannelCapture capture(Channel());
   CMainFrame frame;
   ASSERT_EQ(frame.Create(), 0);
+  prompt.Clear();  // the boxes of the seeded plug-ins, which the test folder lacks
   ASSERT_EQ(frame.Tray() != nullptr, c.tray);
   frame.show();
   c.act(frame, prompt);
