@@ -200,6 +200,20 @@ TEST_F(ViewTest, WithoutDatabaseOrMainWindowTheViewStaysEmpty) {
   }
 }
 
+TEST_F(ViewTest, FailedQueryIsShownAndLoadsNothing) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  ASSERT_EQ(db.Execute("drop table t_ambrel_type"), "");
+  ASSERT_TRUE(Connect(server, db));
+  CWattloreSEView view;
+  view.OnInitialUpdate(Links());
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{
+                                "pDB->Open(select ab_t_id,ab_t_dllname from t_ambrel_type where ab_t_id>0 and "
+                                "ab_t_enable=1 order by ab_t_id)----->Fail!"});
+  EXPECT_TRUE(view.m_arrPlug.empty());
+  EXPECT_EQ(startDone, 0);  // the frame closes the splash itself
+  EXPECT_NE(view.m_pAreaStatusDlg, nullptr);  // the pages work without plug-ins
+}
+
 class ViewModesTest : public ViewTest {
  protected:
   void Start(const wtest::TestDatabase& server, wtest::SchemaDatabase& db, bool withPages = true) {
