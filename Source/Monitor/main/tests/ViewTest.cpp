@@ -214,6 +214,21 @@ TEST_F(ViewTest, FailedQueryIsShownAndLoadsNothing) {
   EXPECT_NE(view.m_pAreaStatusDlg, nullptr);  // the pages work without plug-ins
 }
 
+TEST_F(ViewTest, PlugInWithoutStatusPageGetsNoMessages) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  ASSERT_EQ(db.Execute("update t_ambrel_type set ab_t_enable=0"), "");
+  ASSERT_TRUE(Connect(server, db));
+  Install("NoStatus", "NoStatus.so");
+  CWattloreSEView view;
+  view.OnInitialUpdate(Links());
+  ASSERT_TRUE(view.LoadPlug(10, folder_.File("NoStatus.so")));
+  ClearPlugLog();
+  for (int mode : {-18, -19, -20}) view.ShowDevView(5, mode, 1, 10, 0);
+  view.ChangeUserID(3);
+  EXPECT_TRUE(PlugLog().empty());
+  EXPECT_FALSE(view.LoadPlug(11, folder_.File("Missing.so")));
+}
+
 class ViewModesTest : public ViewTest {
  protected:
   void Start(const wtest::TestDatabase& server, wtest::SchemaDatabase& db, bool withPages = true) {

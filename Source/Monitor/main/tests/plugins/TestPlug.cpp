@@ -1,6 +1,7 @@
 // A device plug-in for the view's tests. Every call is appended to plug.log in the
 // program folder, so the record survives the library being closed. PLUG_KIND picks
-// the fault: 0 good, 1 Init fails, 2 no export, 3 no object, 4 one shared object.
+// the fault: 0 good, 1 Init fails, 2 no export, 3 no object, 4 one shared object,
+// 5 no status page.
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ class TestPlug final : public CPlugObject {
       delete this;
     }
   }
-  QWidget* GetStatusWnd() override { return m_status; }
+  QWidget* GetStatusWnd() override { return PLUG_KIND == 5 ? nullptr : m_status; }
   void SetData(CVxkDataGroup group) override {
     Log("SetData " + Num(group.GetSize()));
     // The copy is ours: changing it must not reach the caller's group.
