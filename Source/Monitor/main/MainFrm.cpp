@@ -18,6 +18,7 @@
 #include "OutputBar.h"
 #include "WarnStates.h"
 #include "SplashWnd.h"
+#include "WattloreSEView.h"
 #include "SysTraySE.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -60,9 +61,8 @@ CMainFrame::CMainFrame() {
       this, [this](HWND, UINT msg, WPARAM w, LPARAM l) { return WindowProc(msg, w, l); }, "CMainFrame");
   m_hWnd = m_bridge->Handle();
   // The view's place; the view fills it.
-  auto* view = new QWidget(this);
-  view->setObjectName("CWattloreSEView");
-  setCentralWidget(view);
+  m_pMainView = new CWattloreSEView(this);
+  setCentralWidget(m_pMainView);
   WriteTrace(0, "CMainFrame");
 }
 
@@ -79,6 +79,7 @@ int CMainFrame::Create() {
   vxgui::SetMainWindow(this, m_hWnd);
   PreCreateWindow();
   int rc = OnCreate();
+  if (rc == 0 && !m_bDestroyed) InitialUpdateViews();
   // Until the view closes it after loading the plug-ins, the frame does.
   CSplashWnd::HideSplashScreen();
   return rc;
@@ -543,6 +544,7 @@ void CMainFrame::DestroyFrame() {
 // which must find the service marked absent rather than a deleted connection.
 void CMainFrame::OnDestroy() {
   m_bDestroyed = true;
+  DestroyViews();
   if (m_nTimer) KillTimer(m_hWnd, m_nTimer);
   m_nTimer = 0;
   m_bServicePresent = FALSE;

@@ -17,7 +17,9 @@
 #include "VxData.h"
 #include "VxPlatform/Window.h"
 
+class CLeftView;
 class COutputBar;
+class CWattloreSEView;
 class CSysTraySE;
 class CWarnStates;
 class IDeviceTree;
@@ -122,6 +124,12 @@ class CMainFrame : public QMainWindow {
   void OnLogin();
   // Window message 1912 from the tree and the page libraries (the commands part).
   LRESULT OnFrameNotify(WPARAM wParam, LPARAM lParam);
+
+  // The view and the tree (MainFrmView.cpp).
+  void InitialUpdateViews();
+  void DestroyViews();
+  CWattloreSEView* m_pMainView = nullptr;  // the central widget
+  CLeftView* m_pLeftView = nullptr;        // in the navigation bar
 
   // Filled by the alarm-states part.
   void LoadContinueWarn();

@@ -37,6 +37,7 @@ TEST_F(FrameDialogsTest, DialogsThatChangeTheSystemWaitForALogin) {
   TakeServiceMark();
   CMainFrame frame;
   ASSERT_EQ(frame.Create(), 0);
+  prompt.Clear();  // the boxes of the seeded plug-ins, which the test folder lacks
   QAction* login = monitor::FindAction(frame.menuBar()->actions(), ID_SYS_LOGIN);
   ASSERT_NE(login, nullptr);
 

@@ -104,7 +104,7 @@ TEST_F(FrameStatesTest, LinkLostBoxShownOnceAndStatesGoOnMeanwhile) {
   EXPECT_FALSE(boxes[0]->isModal());
   EXPECT_EQ(boxes[0]->windowTitle(), "system information");
   EXPECT_TRUE(boxes[0]->text().startsWith("Communication disconnection between the client side and the service end!"));
-  EXPECT_TRUE(prompt.Boxes().empty());  // not through the modal prompt
+  EXPECT_TRUE(FrameBoxTexts().empty());  // not through the modal prompt
   boxes[0]->button(QMessageBox::Ok)->click();
   ASSERT_TRUE(wtest::SpinUntil([&] { return LinkBoxes().empty() && !frame.WarnStates().LinkBoxOpen(); }));
   Send(Id(0, 0x1003), 1);

@@ -54,7 +54,7 @@ TEST_F(FrameTest, StartsWithDatabaseChannelAndRunningService) {
   EXPECT_TRUE(frame.ServicePresent());
   EXPECT_EQ(serviceStarts, 0);
   EXPECT_TRUE(sleeps.empty());
-  EXPECT_TRUE(prompt.Boxes().empty());
+  EXPECT_TRUE(FrameBoxTexts().empty());
   EXPECT_EQ(frame.geometry(), QRect(20, 20, 819, 499));
   EXPECT_EQ(frame.findChild<QLabel*>(QString::number(ID_INDICATOR_COMPANY))->text(), "Orvane 奥凡电源");
   ASSERT_NE(frame.NavigationBar(), nullptr);
@@ -143,14 +143,14 @@ TEST_P(ServiceStartTest, MonitorStartsAnAbsentServiceAndClosesWhenItDoesNotCome)
   EXPECT_EQ(sleeps, c.runningAtStart ? std::vector<int>{} : std::vector<int>{3000});
   EXPECT_EQ(frame.ServicePresent(), c.present);
   if (c.present) {
-    EXPECT_TRUE(prompt.Boxes().empty());
+    EXPECT_TRUE(FrameBoxTexts().empty());
     EXPECT_EQ(frame.Devices().size(), 3u);  // the start went on to the devices
     Spin(100);
     EXPECT_FALSE(frame.IsDestroyed());
     EXPECT_FALSE(capture.Has(kQuit));
     return;
   }
-  ASSERT_EQ(prompt.Boxes().size(), 1u);
+  ASSERT_EQ(FrameBoxTexts().size(), 1u);
   EXPECT_EQ(prompt.Boxes()[0].text, "Service Start fail, program will be closed !");
   EXPECT_EQ(prompt.Boxes()[0].caption, "Error");
   EXPECT_EQ(prompt.Boxes()[0].type & 0xF0, static_cast<UINT>(MB_ICONSTOP));
@@ -339,6 +339,7 @@ TEST_P(CloseTest, EachCloseEndsAsItShould) {
   wtest::ChannelCapture capture(Channel());
   CMainFrame frame;
   ASSERT_EQ(frame.Create(), 0);
+  prompt.Clear();  // the boxes of the seeded plug-ins, which the test folder lacks
   ASSERT_EQ(frame.Tray() != nullptr, c.tray);
   frame.show();
   c.act(frame, prompt);
@@ -461,7 +462,7 @@ TEST_F(FrameTest, ExitIsCleanWhileAnotherEngineFloodsStates) {
   prompt.Answer(IDOK);
   frame.OnCommand(ID_APP_EXIT, 0);
   EXPECT_TRUE(wtest::SpinUntil([&] { return frame.IsDestroyed(); }));
-  EXPECT_EQ(prompt.Boxes().size(), 1u);
+  EXPECT_EQ(FrameBoxTexts().size(), 1u);
   stop = true;
   flood.join();
   EXPECT_EQ(frame.Database(), nullptr);
@@ -494,7 +495,7 @@ TEST_F(FrameTest, ChannelThatCannotOpenLeavesTheWindowWithoutTheRest) {
   CMainFrame frame;
   ASSERT_EQ(frame.Create(), 0);
   EXPECT_TRUE(watch.Contains("MsgEngin Init fail!(Wattlore2004_Client)"));
-  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"CMainFrame::OnCreate MsgEngin Init fail!"});
+  EXPECT_EQ(FrameBoxTexts(), std::vector<std::string>{"CMainFrame::OnCreate MsgEngin Init fail!"});
   EXPECT_EQ(serviceStarts, 0);
   EXPECT_EQ(frame.Tray(), nullptr);
   EXPECT_TRUE(frame.Areas().empty());
@@ -542,7 +543,7 @@ TEST_F(FrameTest, ClientLibraryFailureIsShownAndTheStartGoesOn) {
     {
       CMainFrame frame;
       ASSERT_EQ(frame.Create(), 0);
-      EXPECT_EQ(boxes.Texts(), c.boxes);
+      EXPECT_EQ(FrameBoxTexts(boxes), c.boxes);
       EXPECT_EQ(frame.ClientManage() != nullptr, c.present);
       EXPECT_EQ(frame.Devices().size(), 3u);
       PostMessage(frame.Handle(), WM_CLOSE, CLOSE_QUIETLY, 0);

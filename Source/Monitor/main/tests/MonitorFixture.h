@@ -81,6 +81,16 @@ class MonitorTest : public wtest::ProgramFolderTest {
     folder_.WriteFile("WattloreSE.ini", "[DATABASE]\r\nDB_NAME=wattlore\r\nDB_HOST=127.0.0.1:1\r\nDB_USER=u\r\nDB_PASS=p\r\n");
   }
 
+  // What the frame asked, but the boxes of the plug-ins the seeded schema names and
+  // the test folder lacks.
+  static std::vector<std::string> FrameBoxTexts(const wtest::AnsweringPrompt& p) {
+    std::vector<std::string> texts;
+    for (const auto& box : p.Boxes())
+      if (box.text.rfind("Load Plug:", 0) != 0) texts.push_back(box.text);
+    return texts;
+  }
+  std::vector<std::string> FrameBoxTexts() const { return FrameBoxTexts(prompt); }
+
   std::vector<int> sleeps;
   std::function<void(int)> onSleep;
   int serviceStarts = 0;

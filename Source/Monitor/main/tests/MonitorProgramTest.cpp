@@ -42,6 +42,8 @@ TEST_F(MonitorProgramTest, SecondStartEndsAtOnce) {
 TEST_F(MonitorProgramTest, RunningMonitorEndsOnSigtermAndLeavesTheServiceAlone) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   WriteSettings(server, db.Name());
+  // The folder has no plug-ins: their boxes would wait for a person.
+  ASSERT_EQ(db.Execute("update t_ambrel_type set ab_t_enable=0"), "");
   TakeServiceMark();
   // The companion tells when the start is through.
   folder_.WriteFile("WattloreSESevUI", "#!/bin/sh\ntouch '" + folder_.File("companion-ran") + "'\n");
