@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProbeCom.h"
 #include "ProbeFrame.h"
 #include "ProbeTestSupport.h"
 #include "VxDes/StandardDes.h"
@@ -563,5 +565,59 @@ class OnPseudoTerminal {
 
 using SerialBootLoader = OnPseudoTerminal<FakeBootLoader>;
 using SerialIspRom = OnPseudoTerminal<FakeIspRom>;
+
+// The probe window's side of the reports: a message window on the caller's thread.
+struct SeenReport {
+  uint32_t command, kind, value, value2;
+  std::string text;
+};
+
+class ReportSink {
+ public:
+  ReportSink() {
+    hwnd_ = vxp::CreateMessageWindow(nullptr, nullptr, [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m != probe::WM_PROBE_REPORT) return DefWindowProc(h, m, w, l);
+      const auto* r = reinterpret_cast<const probe::ProbeCmdRecord*>(w);
+      SeenReport s {r->command, r->reportKind, r->reportValue, r->reportValue2, {}};
+      if (r->reportKind == probe::PROBE_REPORT_VERSION && r->reportData2) s.text = static_cast<const char*>(r->reportData2);
+      if (r->reportKind == probe::PROBE_REPORT_SAME_VERSION && r->reportData1)
+        s.value2 = *static_cast<const uint32_t*>(r->reportData1);
+      reports.push_back(s);
+      return 0;
+    });
+  }
+  ~ReportSink() { DestroyWindow(hwnd_); }
+  HWND Handle() const { return hwnd_; }
+  size_t Done() const {
+    size_t n = 0;
+    for (const auto& r : reports) n += r.kind == probe::PROBE_REPORT_DONE;
+    return n;
+  }
+  // Handles the reports until `n` operations ended; the limit is an upper bound only.
+  bool WaitDone(size_t n = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Done() < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      vxp::WaitForMessages(std::chrono::milliseconds(20));
+      MSG msg;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    }
+    return true;
+  }
+  std::vector<uint32_t> Kinds() const {
+    std::vector<uint32_t> k;
+    for (const auto& r : reports) k.push_back(r.kind);
+    return k;
+  }
+  uint32_t Result() const {
+    for (const auto& r : reports)
+      if (r.kind == probe::PROBE_REPORT_DONE) return r.value;
+    return 0xDEAD;
+  }
+  std::vector<SeenReport> reports;
+
+ private:
+  HWND hwnd_;
+};
 
 }  // namespace probetest
