@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include "VxGUI/MainWindow.h"
@@ -39,14 +41,17 @@ int CPrompt::MessageBox(const std::string& text, const char* caption, UINT type)
   QMessageBox box(IconOf(type), QString::fromStdString(title), QString::fromStdString(text), QMessageBox::NoButton,
                   Owner());
   box.setTextFormat(Qt::PlainText);
+  bool second = (type & MB_DEFBUTTON2) != 0;
   switch (type & 0x0F) {
     case MB_OKCANCEL:
       box.addButton(QMessageBox::Ok);
       box.addButton(QMessageBox::Cancel);
+      box.setDefaultButton(second ? QMessageBox::Cancel : QMessageBox::Ok);
       break;
     case MB_YESNO:
       box.addButton(QMessageBox::Yes);
       box.addButton(QMessageBox::No);
+      box.setDefaultButton(second ? QMessageBox::No : QMessageBox::Yes);
       break;
     default: box.addButton(QMessageBox::Ok); break;
   }
@@ -72,6 +77,17 @@ std::optional<std::string> CPrompt::SaveFileName(const std::string& title, const
                                            QString::fromStdString(filter));
   if (f.isEmpty()) return std::nullopt;
   return f.toStdString();
+}
+
+std::unique_ptr<QPrinter> CPrompt::PrintDialog() {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(printer.get(), Owner());
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  return printer;
 }
 
 CPrompt& CPrompt::Current() {

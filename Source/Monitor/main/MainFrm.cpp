@@ -462,7 +462,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM) {
     case ID_VIEW_INFOBAR:
       ToggleBar(id);
       return TRUE;
-    default: return FALSE;
+    default: return OnDialogCommand(id);
   }
 }
 

@@ -104,6 +104,9 @@ class CMainFrame : public QMainWindow {
   void ConnectAction(QAction* action);
   QWidget* BarOf(UINT id);
   void ToggleBar(UINT id);
+  // Login and logout, and the dialogs that need a logged-in operator (MainFrmDialogs.cpp).
+  BOOL OnDialogCommand(UINT id);
+  void OnLogin();
   // Window message 1912 from the tree and the page libraries (the commands part).
   LRESULT OnFrameNotify(WPARAM wParam, LPARAM lParam);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QPrinter>
+
 #include "VxGUI/Prompt.h"
 
 namespace wtest {
@@ -28,7 +30,13 @@ class AnsweringPrompt {
   // Answers of the next boxes in turn; IDOK once they run out.
   void Answer(int answer) { answers_.push_back(answer); }
   void AnswerFile(std::optional<std::string> file) { files_.push_back(std::move(file)); }
+  // Answers of the next print dialogs: a PDF file the printer writes, or nothing
+  // (Cancel). Cancel once they run out.
+  void AnswerPrint(std::optional<std::string> pdfFile) { prints_.push_back(std::move(pdfFile)); }
+  int PrintDialogs() const { return printDialogs_; }
   const std::vector<Box>& Boxes() const { return boxes_; }
+  // Forgets the boxes asked so far.
+  void Clear() { boxes_.clear(); }
   std::vector<std::string> Texts() const {
     std::vector<std::string> t;
     for (const auto& b : boxes_) t.push_back(b.text);
@@ -57,6 +65,20 @@ class AnsweringPrompt {
       return NextFile();
     }
 
+    std::unique_ptr<QPrinter> PrintDialog() override {
+      ++owner_->printDialogs_;
+      if (owner_->prints_.empty()) return nullptr;
+      auto file = owner_->prints_.front();
+      owner_->prints_.pop_front();
+      if (!file) return nullptr;
+      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(*file));
+      // Page coordinates from the sheet's corner, so tests can measure them.
+      printer->setFullPage(true);
+      return printer;
+    }
+
    private:
     std::optional<std::string> NextFile() {
       if (owner_->files_.empty()) return std::nullopt;
@@ -69,6 +91,8 @@ class AnsweringPrompt {
 
   std::deque<int> answers_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<std::optional<std::string>> prints_;
+  int printDialogs_ = 0;
   std::vector<Box> boxes_;
 };
 

@@ -1,4 +1,5 @@
-// The one prompt of a program: message boxes and the open and save file dialogs.
+// The one prompt of a program: message boxes, the open and save file dialogs and the
+// print dialog.
 // Tests install a prompt that answers by itself, so no modal window ever waits for a
 // person.
 #pragma once
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "VxPlatform/WinTypes.h"
+
+class QPrinter;
 
 // Message box buttons and icons, and the answers, with their Windows values.
 enum : UINT {
@@ -19,6 +22,7 @@ enum : UINT {
   MB_ICONQUESTION = 0x20,
   MB_ICONEXCLAMATION = 0x30,
   MB_ICONINFORMATION = 0x40,
+  MB_DEFBUTTON2 = 0x100,  // the second button is the default
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -35,6 +39,9 @@ class CPrompt {
                                                   const std::string& filter);
   virtual std::optional<std::string> SaveFileName(const std::string& title, const std::string& fileName,
                                                   const std::string& filter);
+  // The system print dialog without page ranges, selection or printing to a file; the
+  // chosen printer, nothing when the user cancels.
+  virtual std::unique_ptr<QPrinter> PrintDialog();
 
   // The prompt in use: the installed one, else the real one.
   static CPrompt& Current();
