@@ -622,23 +622,18 @@ int CProbeCom::IspWriteRamLong(const uint8_t* data, uint32_t address, uint32_t n
   return 1;
 }
 
-int CProbeCom::FindLoaderImage(std::vector<uint8_t>& image) {
+namespace probe {
+
+const char* ReadLoaderFile(const std::string& folder, std::vector<uint8_t>& image) {
   image.clear();
-  const std::string path = (m_env.loaderFolder.empty() ? vxp::ProgramFolder() : m_env.loaderFolder) + kLoaderFile;
+  const std::string path = (folder.empty() ? vxp::ProgramFolder() : folder) + kLoaderFile;
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    ProbeTrace(0, "Couldn't locate driver binary in the resources!\r\n");
-    return 0;
-  }
-  if (st.st_size == 0) {
-    ProbeTrace(0, "Size of image is 0!");
-    return 0;
-  }
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "Couldn't locate driver binary in the resources!\r\n";
+  if (st.st_size == 0) return "Size of image is 0!";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || static_cast<uint64_t>(st.st_size) > kMaxLoaderSize) {
     if (fd >= 0) close(fd);
-    ProbeTrace(0, "Couldn't load binary image from resources!\r\n");
-    return 0;
+    return "Couldn't load binary image from resources!\r\n";
   }
   image.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
@@ -651,7 +646,16 @@ int CProbeCom::FindLoaderImage(std::vector<uint8_t>& image) {
   close(fd);
   if (got != image.size()) {
     image.clear();
-    ProbeTrace(0, "Couldn't lock binary image from resources!\r\n");
+    return "Couldn't lock binary image from resources!\r\n";
+  }
+  return nullptr;
+}
+
+}  // namespace probe
+
+int CProbeCom::FindLoaderImage(std::vector<uint8_t>& image) {
+  if (const char* failure = ReadLoaderFile(m_env.loaderFolder, image)) {
+    ProbeTrace(0, "%s", failure);
     return 0;
   }
   return 1;

@@ -96,6 +96,10 @@ struct ProbeComEnvironment {
 
 constexpr char kLoaderFile[] = "ProbeLoader.bin";
 
+// Reads `folder`ProbeLoader.bin (the program folder when empty), the flash loader that
+// the in-system programming puts into the chip. Null on success, else the failure.
+const char* ReadLoaderFile(const std::string& folder, std::vector<uint8_t>& image);
+
 }  // namespace probe
 
 class CProbeCom : public CJexCom, public CVxThread {
