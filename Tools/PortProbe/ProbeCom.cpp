@@ -123,6 +123,7 @@ CProbeCom::~CProbeCom() {
   const uint64_t since = NowMs();
   while (m_bWorkerStarted && !m_bWorkerEnded.load() && NowMs() - since < 10000)
     vxp::WaitForMessages(std::chrono::milliseconds(10));
+  SetStopTimeout(static_cast<int>(std::max<int64_t>(1, 10000 - static_cast<int64_t>(NowMs() - since))));
   ShutdownThread();
   if (m_frames.m_hUdp >= 0) {
     shutdown(m_frames.m_hUdp, SHUT_RDWR);
@@ -146,8 +147,8 @@ int CProbeCom::OpenDev(int link, int baud, int readMode) {
   if (link == kLinkUsb) return 1;
   if (link == kLinkNetwork) {
     // No neighbour-cache flush: it needs root, and Linux probes a silent neighbour again.
-    if (m_frames.m_hUdp >= 0) return 1;
-    if (!CreateUdpSocket(m_frames.m_hUdp, 0, AF_INET, SOCK_DGRAM, UDP_OPTION_REUSEADDR | UDP_OPTION_BROADCAST))
+    if (m_frames.m_hUdp < 0 &&
+        !CreateUdpSocket(m_frames.m_hUdp, 0, AF_INET, SOCK_DGRAM, UDP_OPTION_REUSEADDR | UDP_OPTION_BROADCAST))
       return 0;
     m_dwBlockSize = 512;
     return 1;
@@ -222,7 +223,12 @@ void CProbeCom::HandleProbeCmd(ProbeCmdRecord& record) {
     UpdateHWProgram(record);
 }
 
-int CProbeCom::SleepMs(int ms) { return ms <= 0 ? !m_stop.IsRequested() : Sleep(ms); }
+// Waits on the engine's own stop request, which the destructor sets before it waits for
+// the worker (the thread's request comes only with ShutdownThread).
+int CProbeCom::SleepMs(int ms) {
+  if (m_stop.IsRequested()) return 0;
+  return ms <= 0 ? 1 : WaitDescriptor(m_stop.Handle(), POLLIN, ms, -1) == 0;
+}
 
 void CProbeCom::Report(ProbeCmdRecord& record, uint32_t kind, uint32_t value, uint32_t value2, const void* data1,
                        const void* data2) {

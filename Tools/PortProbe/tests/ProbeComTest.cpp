@@ -313,15 +313,22 @@ TEST_F(ProbeEngine, DeletingAnIdleEngineIsPrompt) {
 }
 
 TEST_F(ProbeEngine, DeletingStopsARunningWait) {
-  FakeBootLoader::Options o;
-  o.silentAt = PROBE_CMD_START;  // 8 tries of 500 ms if nothing stopped them
-  probetest::SerialBootLoader serial(o);
-  auto engine = Serial(serial.Path(), Environment());
-  Post(*engine, PROBE_CMD_UPDATE, WriteContainer(probetest::MakeImage(4396, 0, 700)));
-  ASSERT_TRUE(wtest::WaitFor([&] { return !serial.device.Requests().empty(); }));
-  const auto start = std::chrono::steady_clock::now();
-  engine.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  for (bool network : {false, true}) {
+    SCOPED_TRACE(network);
+    FakeBootLoader::Options o;
+    o.silentAt = PROBE_CMD_START;  // 8 tries of 500 ms if nothing stopped them
+    probetest::SerialBootLoader serial(o);
+    probetest::UdpBootLoader udp;
+    auto env = Environment();
+    env.timings.networkBootWaitMs = 600000;  // the device's restart, waited on the stop request
+    auto engine = network ? Network(udp.Port(), env) : Serial(serial.Path(), env);
+    Post(*engine, PROBE_CMD_UPDATE, WriteContainer(probetest::MakeImage(4396, 0, 700)));
+    ASSERT_TRUE(wtest::WaitFor(
+        [&] { return network ? udp.device.UnlockDatagrams() > 0 : !serial.device.Requests().empty(); }));
+    const auto start = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
 }
 
 TEST(ProbeFlashSector, MapsAddressesToSectors) {
