@@ -431,14 +431,6 @@ void CPortProbeDlg::OnExec() {
   const uint32_t command = operation == 2 ? PROBE_CMD_UPDATE : operation == 4 ? PROBE_CMD_ISP : 0;
   if (!command) return;
 
-  std::string path = S(m_pParam->text());
-  if (!ReadablePath(path)) {
-    auto chosen = vxgui::CPrompt::Current().OpenFileName("", "", kBinFilter);
-    if (!chosen || !ReadablePath(*chosen)) return;
-    path = *chosen;
-    m_pParam->setText(Q(path));
-  }
-
   ProbeKeys keys;
   std::string reason;
   if (!LoadProbeKeys(keys, reason, m_env.keysFolder)) {
@@ -451,6 +443,14 @@ void CPortProbeDlg::OnExec() {
       AppendLog(T("Loader file error!\r\n") + failure + (std::strstr(failure, "\r\n") ? "" : "\r\n"));
       return;
     }
+  }
+
+  std::string path = S(m_pParam->text());
+  if (!ReadablePath(path)) {
+    auto chosen = vxgui::CPrompt::Current().OpenFileName("", "", kBinFilter);
+    if (!chosen || !ReadablePath(*chosen)) return;
+    path = *chosen;
+    m_pParam->setText(Q(path));
   }
 
   if (!m_pEngine) {
