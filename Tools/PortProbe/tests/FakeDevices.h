@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "ProbeCom.h"
 #include "ProbeFrame.h"
+#include "ProbeLinks.h"
 #include "ProbeTestSupport.h"
 #include "VxDes/StandardDes.h"
 #include "VxPlatform/Archive.h"
@@ -119,6 +121,7 @@ class FakeBootLoader {
     uint32_t ver = 600;
     std::string version = "VxBoot $Rev: 600 $ APPROM:$Rev: 1234 $-VxEXV:1F";
     int silentAt = -1;  // a command id the device does not answer
+    bool unlockFirst = true;  // serial: the unlock text comes before the frames
   };
   FakeBootLoader() : FakeBootLoader(Options()) {}
   explicit FakeBootLoader(Options options) : options_(std::move(options)), flash_(512 * 1024, 0xFF) {}
@@ -128,6 +131,7 @@ class FakeBootLoader {
     std::lock_guard<std::mutex> l(lock_);
     stream_ += bytes;
     std::string out;
+    if (!unlocked_ && !options_.unlockFirst) unlocked_ = true;
     if (!unlocked_) {
       const size_t at = stream_.find(kUnlock);
       if (at == std::string::npos) return out;
@@ -545,6 +549,99 @@ class FakeIspRom {
   bool sumsOk_ = true;
   std::vector<uint32_t> gos_;
   std::vector<IspBlock> blocks_;
+};
+
+// The adapter on USB: a fake hidraw tree with the running firmware (0925:1235) and,
+// when asked, its boot loader (0925:1236), whose nodes open as SOCK_SEQPACKET pairs.
+// The boot loader takes output reports (id byte, 64 bytes) and answers in 64-byte
+// input reports.
+class UsbBootLoader {
+ public:
+  UsbBootLoader(const std::string& folder, bool bootLoader) : device(Options()), folder_(folder) {
+    Add("hidraw1", "0003:00000925:00001235");
+    if (bootLoader) Add("hidraw2", "0003:00000925:00001236");
+    if (pipe(stop_) != 0) stop_[0] = stop_[1] = -1;
+  }
+  ~UsbBootLoader() {
+    char c = 0;
+    if (write(stop_[1], &c, 1) != 1) {
+    }
+    if (thread_.joinable()) thread_.join();
+    for (int fd : fds_) close(fd);
+    close(stop_[0]);
+    close(stop_[1]);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_ + "sys", ignored);
+  }
+  HidEnvironment Environment() {
+    HidEnvironment env;
+    env.sysRoot = folder_ + "sys";
+    env.devRoot = "/dev";
+    env.opener = [this](const std::string& path) {
+      int pair[2];
+      if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+      std::lock_guard<std::mutex> l(lock_);
+      fds_.push_back(pair[1]);
+      if (path == "/dev/hidraw1") {
+        application_ = pair[1];
+      } else if (!thread_.joinable()) {
+        const int peer = pair[1];
+        thread_ = std::thread([this, peer] { Serve(peer); });
+      }
+      return pair[0];
+    };
+    return env;
+  }
+  // The reports the running firmware got.
+  std::vector<std::vector<uint8_t>> ApplicationReports() {
+    std::vector<std::vector<uint8_t>> out;
+    std::lock_guard<std::mutex> l(lock_);
+    for (;;) {
+      std::vector<uint8_t> r(512);
+      ssize_t n = recv(application_, r.data(), r.size(), MSG_DONTWAIT);
+      if (n <= 0) return out;
+      r.resize(static_cast<size_t>(n));
+      out.push_back(r);
+    }
+  }
+  FakeBootLoader device;
+
+ private:
+  static FakeBootLoader::Options Options() {
+    FakeBootLoader::Options o;
+    o.unlockFirst = false;
+    return o;
+  }
+  void Add(const std::string& name, const std::string& id) {
+    const std::string dir = folder_ + "sys/" + name + "/device";
+    if (system(("mkdir -p '" + dir + "'").c_str()) != 0) return;
+    FILE* f = std::fopen((dir + "/uevent").c_str(), "w");
+    if (!f) return;
+    std::fprintf(f, "DRIVER=hid-generic\nHID_ID=%s\nHID_NAME=adapter\n", id.c_str());
+    std::fclose(f);
+  }
+  void Serve(int peer) {
+    for (;;) {
+      pollfd p[2] = {{peer, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(p, 2, -1) < 0) continue;
+      if (p[1].revents) return;
+      std::vector<char> report(512);
+      ssize_t n = recv(peer, report.data(), report.size(), 0);
+      if (n <= 0) return;
+      const std::string reply = device.Feed(std::string(report.data() + 1, static_cast<size_t>(n - 1)));
+      for (size_t at = 0; at < reply.size(); at += 64) {
+        std::string piece = reply.substr(at, 64);
+        piece.resize(64, '\0');
+        send(peer, piece.data(), piece.size(), 0);
+      }
+    }
+  }
+  std::string folder_;
+  std::mutex lock_;
+  std::vector<int> fds_;
+  int application_ = -1;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
 };
 
 // A fake device serving the far end of a pseudo-terminal.

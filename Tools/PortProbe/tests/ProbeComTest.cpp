@@ -236,6 +236,39 @@ TEST_F(ProbeEngine, TheDevicesOwnBootRevisionIsNotWritten) {
   EXPECT_EQ(sink_.reports[1].value2, 600u);  // what data 1 points at
 }
 
+TEST_F(ProbeEngine, UpdatesOverUsb) {
+  for (bool bootLoader : {true, false}) {
+    SCOPED_TRACE(bootLoader);
+    sink_.reports.clear();
+    probetest::UsbBootLoader usb(folder_.Path(), bootLoader);
+    TraceLines trace;
+    auto env = Environment();
+    env.hid = usb.Environment();
+    env.timings.usbBootWaitMs = 300;
+    CProbeCom engine(ProbeLinkSettings {0, 0, 0, kToolRevision}, env);
+    engine.SetKeys(TestKeys());
+    ASSERT_EQ(engine.OpenDev(kLinkUsb, 0, 0), 1);
+    engine.SetNotifyWnd(sink_.Handle());
+    const auto image = probetest::MakeImage(4396, 0, 700);
+    Post(engine, PROBE_CMD_UPDATE, WriteContainer(image), PROBE_OPTION_MAC);
+    ASSERT_TRUE(sink_.WaitDone());
+    // The running firmware is asked to start its boot loader.
+    const auto reports = usb.ApplicationReports();
+    ASSERT_EQ(reports.size(), 1u);
+    std::vector<uint8_t> want(65, 0);
+    want[1] = 0x04, want[2] = 0x01, want[3] = 0xFF;
+    EXPECT_EQ(reports[0], want);
+    if (!bootLoader) {
+      EXPECT_EQ(sink_.Result(), PROBE_NO_START);
+      EXPECT_EQ(trace.First(100).rfind("InitUSB((0x925, 0x1236) reutrn 0 Used Tick:", 0), 0u) << trace.First(100);
+      continue;
+    }
+    EXPECT_EQ(sink_.Result(), PROBE_OK);
+    EXPECT_EQ(usb.device.Ids(), (std::vector<uint8_t> {0, 5, 2, 3, 3, 7, 8, 4}));
+    EXPECT_EQ(usb.device.Flash(0, image.size()), image);
+  }
+}
+
 struct SilentCase {
   int silentAt;
   uint32_t result;
