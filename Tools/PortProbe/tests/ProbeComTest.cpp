@@ -269,6 +269,38 @@ TEST_F(ProbeEngine, UpdatesOverUsb) {
   }
 }
 
+TEST_F(ProbeEngine, VersionTextsOfAnyShape) {
+  const struct {
+    std::string text;
+    uint32_t boot, app, extension;
+    std::string shown;
+  } cases[] = {
+      {"$", 0, 0, 0, "$"},
+      {"Boot $Rev: 610 $", 610, 0, 0, "Boot $Rev: 610 $"},
+      {"$Rev: 610 $APPROM:", 610, 0, 0, "$Rev: 610 $APPROM:"},
+      {"APPROM:$Rev: 9 $-VxEXV:A", 9, 0, 0, "APPROM:$Rev: 9 $-VxEXV:A"},  // the first "$" counts
+      {"\xFF\xFE$Rev: 601 $ APPROM:$Rev: 9 $-VxEXV:A", 601, 9, 0xA, "\uFFFD\uFFFD$Rev: 601 $ APPROM:$Rev: 9 $-VxEXV:A"},
+      {"$Rev: 602 $ APPROM:$Rev: 77 $", 602, 77, 0, "$Rev: 602 $ APPROM:$Rev: 77 $"},
+      {std::string(3000, 'x'), 0, 0, 0, std::string(2048, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    sink_.reports.clear();
+    FakeBootLoader::Options o;
+    o.version = c.text;
+    probetest::SerialBootLoader serial(o);
+    auto engine = Serial(serial.Path(), Environment());
+    Post(*engine, PROBE_CMD_UPDATE, WriteContainer(probetest::MakeImage(4396, 0, 700)));
+    ASSERT_TRUE(sink_.WaitDone());
+    EXPECT_EQ(sink_.Result(), PROBE_OK);
+    EXPECT_EQ(engine->BootRevision(), c.boot);
+    EXPECT_EQ(engine->AppRevision(), c.app);
+    EXPECT_EQ(engine->ExtensionValue(), c.extension);
+    ASSERT_EQ(sink_.reports[0].kind, PROBE_REPORT_VERSION);
+    EXPECT_EQ(sink_.reports[0].text, c.shown);
+  }
+}
+
 struct SilentCase {
   int silentAt;
   uint32_t result;
