@@ -127,6 +127,13 @@ TEST_F(ProbeWindow, AFreshIniGivesTheDefaults) {
   EXPECT_TRUE(d.windowTitle().startsWith("PortProbe-"));
   EXPECT_TRUE(d.windowTitle().endsWith("-$Rev: 575 $"));
   EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+  // The menu's commands by id: the languages, and the about item in Help.
+  std::vector<std::pair<int, QString>> commands;
+  for (QAction* menu : d.findChild<QMenuBar*>("131")->actions())
+    for (QAction* a : menu->menu()->actions()) commands.push_back({a->data().toInt(), menu->text() + "/" + a->text()});
+  EXPECT_EQ(commands, (std::vector<std::pair<int, QString>> {{32775, "Language/English"},
+                                                             {32773, "Language/Chinese"},
+                                                             {16, QString::fromUtf8("Help/关于 PortProbe(&A)...")}}));
 }
 
 TEST_F(ProbeWindow, StoredIndexesOutsideTheListsGiveTheirFirstEntries) {
