@@ -371,6 +371,7 @@ class FakeIspRom {
  public:
   struct Options {
     bool ignoreFirstQuestion = false;
+    bool keepEcho = false;  // repeats each command and sum line before its answer
     std::string failPrefix;  // a command answered with failReply instead of 0
     std::string failReply = "10";
   };
@@ -454,7 +455,7 @@ class FakeIspRom {
         state_ = kCommand;
         {
           std::string out = Answer(line, "0");
-          echo_ = false;
+          echo_ = options_.keepEcho;
           return out;
         }
       case kData:
@@ -469,9 +470,9 @@ class FakeIspRom {
       writeLeft_ = b;
       linesSinceSum_ = 0;
       sum_ = 0;
-      const std::string out = Answer(line, "0");
-      if (out.rfind("0\r\n", 0) == 0) state_ = b ? kData : kCommand;
-      return out;
+      const bool refused = !options_.failPrefix.empty() && line.rfind(options_.failPrefix, 0) == 0;
+      if (!refused) state_ = b ? kData : kCommand;
+      return Answer(line, "0");
     }
     if (std::sscanf(line.c_str(), "G %u A", &a) == 1) {
       Go(a);

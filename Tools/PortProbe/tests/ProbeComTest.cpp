@@ -447,12 +447,16 @@ class ProbeIsp : public ProbeEngine {
 };
 
 TEST_F(ProbeIsp, ProgramsABootImageThroughTheLoader) {
-  for (bool late : {false, true}) {
-    SCOPED_TRACE(late);
+  const struct {
+    bool late, echo;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& [late, echo] : cases) {
+    SCOPED_TRACE(std::to_string(late) + std::to_string(echo));
     sink_.reports.clear();
     WriteLoader();
     FakeIspRom::Options o;
     o.ignoreFirstQuestion = late;
+    o.keepEcho = echo;
     probetest::SerialIspRom rom(o);
     auto engine = Serial(rom.Path(), Environment());
     const auto image = probetest::MakeImage(1028, 0, 700);
