@@ -359,7 +359,9 @@ TEST_F(ProbeWindow, AnUpdateOverTheNetworkIsLogged) {
   EXPECT_NE(log.find("[" + folder_.File("AP_V575.bin") + "]"), std::string::npos);
   EXPECT_NE(log.find("APP firmware version:[$Rev: 1234 $-VxEXV:1F]"), std::string::npos);
   EXPECT_LT(log.find("sucess"), log.find("ISP firmware version"));  // newest first
-  EXPECT_EQ(device.device.Ids().back(), PROBE_CMD_FINISH);
+  const auto ids = device.device.Ids();
+  EXPECT_EQ(ids.back(), PROBE_CMD_FINISH);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), PROBE_CMD_WRITE_MEMORY), 1);  // the clock, asked by the box
   dlg->setWindowTitle("PortProbe-Dec 27 2026 19:30:00-$Rev: 575 $");  // a stable title for the picture
   EXPECT_TRUE(wtest::SaveScreenshot(*dlg, "PortProbe"));
 }
