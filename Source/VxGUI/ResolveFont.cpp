@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFontMetrics>
+
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -55,7 +57,14 @@ std::string ResolveFontFamily(const std::string& family) {
 QFont ResolveFont(const std::string& family, int height, int weight) {
   QFont font;  // the application's font, so a font without a height keeps its size
   font.setFamily(QString::fromStdString(ResolveFontFamily(family)));
-  if (height != 0) font.setPixelSize(std::abs(height));
+  if (height < 0) {
+    font.setPixelSize(-height);
+  } else if (height > 0) {
+    // A positive height is the cell (ascent plus descent), as in LOGFONT.
+    font.setPixelSize(height);
+    int cell = QFontMetrics(font).height();
+    if (cell > height) font.setPixelSize(std::max(1, height * height / cell));
+  }
   if (weight > 0) font.setWeight(static_cast<QFont::Weight>(weight < 100 ? 100 : weight > 900 ? 900 : weight));
   return font;
 }

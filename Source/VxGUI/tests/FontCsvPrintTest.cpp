@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -36,6 +37,15 @@ TEST(ResolveFont, TemplateFamiliesBecomeInstalledOnes) {
     EXPECT_EQ(QFontInfo(font).family().toStdString(), c.installed);
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_EQ(font.weight(), QFont::Bold);
+  }
+}
+
+TEST(ResolveFont, PositiveHeightIsTheCellHeight) {
+  for (int height : {13, 40, 233}) {
+    QFont font = vxgui::ResolveFont("Times New Roman", height, 400);
+    EXPECT_LE(QFontMetrics(font).height(), height) << height;
+    EXPECT_LT(font.pixelSize(), height) << height;
+    EXPECT_GE(QFontMetrics(font).height(), height * 9 / 10) << height;
   }
 }
 

@@ -12,8 +12,9 @@ namespace vxgui {
 // Sans); any other family is asked for as named.
 std::string ResolveFontFamily(const std::string& family);
 
-// A font as a template or LOGFONT gives it: `height` in pixels (negative: the character
-// height, as LOGFONT; 0: the default size), `weight` 100 to 900 (400 normal, 700 bold).
+// A font as a template or LOGFONT gives it: `height` in pixels, negative for the
+// character height, positive for the cell height (ascent plus descent), 0 for the
+// default size; `weight` 100 to 900 (400 normal, 700 bold).
 QFont ResolveFont(const std::string& family, int height, int weight);
 
 }  // namespace vxgui
