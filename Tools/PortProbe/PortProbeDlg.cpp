@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,8 +28,8 @@
 #include <set>
 #include <vector>
 
+#include "ProbeGuiPieces.h"
 #include "ProbeTrace.h"
-#include "VxGUI/DialogUnits.h"
 #include "VxGUI/Prompt.h"
 #include "VxGUI/ResolveFont.h"
 #include "VxPlatform/Profile.h"
@@ -107,36 +106,10 @@ std::string RecordPath(const ProbeCmdRecord& record) {
   return std::string(record.path, strnlen(record.path, std::min<size_t>(record.pathLength, kProbePathSize)));
 }
 
-QWidget* Place(QWidget* w, int id, const vxgui::CDialogUnits& u, int x, int y, int width, int height) {
+QWidget* Place(QWidget* w, int id, const probe::CDialogUnits& u, int x, int y, int width, int height) {
   if (id) w->setObjectName(QString::number(id));
   w->setGeometry(u.Rect(x, y, width, height));
   return w;
-}
-
-// ---- the device address field ----
-// A dotted IPv4 edit standing in for the suite's address control until VxGUI has it.
-
-QLineEdit* CreateAddressControl(QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  static const QRegularExpression dotted(
-      R"(^((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){0,3}(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)?$)");
-  edit->setValidator(new QRegularExpressionValidator(dotted, edit));
-  edit->setAlignment(Qt::AlignCenter);
-  return edit;
-}
-
-// The address in network order; 0 when the field holds no whole address.
-uint32_t GetAddress(const QLineEdit* control) {
-  in_addr a {};
-  return inet_pton(AF_INET, S(control->text()).c_str(), &a) == 1 ? a.s_addr : 0;
-}
-
-void SetAddress(QLineEdit* control, uint32_t address) {
-  in_addr a {};
-  a.s_addr = address;
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &a, text, sizeof text);
-  control->setText(text);
 }
 
 }  // namespace
@@ -182,9 +155,9 @@ void CDragFileEdit::dropEvent(QDropEvent* event) {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("100");
   setFont(TemplateFont());
-  const vxgui::CDialogUnits u(font());
+  const CDialogUnits u(font());
   setWindowTitle(Q(T("About PortProbe")));
-  setFixedSize(u.Size(235, 55));
+  setFixedSize(u.X(235), u.Y(55));
   auto* icon = new QLabel(this);
   icon->setPixmap(QIcon(":/PortProbe/128.png").pixmap(32, 32));
   Place(icon, 0, u, 11, 17, 21, 20);
@@ -234,12 +207,12 @@ void CPortProbeDlg::BuildMenu() {
 }
 
 void CPortProbeDlg::BuildControls() {
-  const vxgui::CDialogUnits u(font());
+  const CDialogUnits u(font());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(m_pMenu);
   auto* client = new QWidget(this);
-  client->setFixedSize(u.Size(334, 265));
+  client->setFixedSize(u.X(334), u.Y(265));
   layout->addWidget(client);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -259,7 +232,7 @@ void CPortProbeDlg::BuildControls() {
   Place(new QLabel("BAUD:", client), 0, u, 76, 209, 25, 8);
   m_pBaud = new QComboBox(client);
   Place(m_pBaud, IDC_BAUD, u, 102, 207, 41, 12);
-  m_pAddress = CreateAddressControl(client);
+  m_pAddress = new CIPAddressCtrl(client);
   Place(m_pAddress, IDC_ADDRESS, u, 146, 206, 100, 15);
   m_pCls = new QPushButton("CLS", client);
   Place(m_pCls, IDC_CLS, u, 249, 207, 35, 14);
@@ -301,8 +274,6 @@ void CPortProbeDlg::LoadSettings() {
   int operationIndex = vxp::ini::ReadInt(ini, kSection, "SETTINGCMDINDEX", 0);
   const std::string param = vxp::ini::ReadString(ini, kSection, "SETTINGPARAMSTRING", "");
   const std::string address = vxp::ini::ReadString(ini, kSection, "IPADDR", "172.16.1.100");
-  in_addr a {};
-  m_link.address = inet_pton(AF_INET, address.c_str(), &a) == 1 ? a.s_addr : 0;
   m_link.port = static_cast<uint32_t>(vxp::ini::ReadInt(ini, kSection, "NETPORT", 7001));
   const std::string mac = vxp::ini::ReadString(ini, kSection, "MACADDR", "0");
   m_nMacCounter = 0;
@@ -334,7 +305,7 @@ void CPortProbeDlg::LoadSettings() {
   for (int rate : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}) m_pBaud->addItem(QString::number(rate), rate);
   m_pBaud->setCurrentIndex(baudIndex >= 0 && baudIndex < m_pBaud->count() ? baudIndex : 0);
 
-  SetAddress(m_pAddress, m_link.address);
+  m_pAddress->SetAddressText(address);
   m_strLog = T("Start Tips1") + T("Start Tips2") + T("Start Tips3");
   m_pLog->setPlainText(Q(m_strLog).replace("\r\n", "\n"));
   m_pMac->setText(Q(MacText()));
@@ -454,7 +425,8 @@ void CPortProbeDlg::OnExec() {
   }
 
   if (!m_pEngine) {
-    m_link.address = GetAddress(m_pAddress);
+    DWORD address = 0;
+    m_link.address = m_pAddress->GetAddress(address) == 4 ? htonl(address) : 0;
     m_pEngine = std::make_unique<CProbeCom>(m_link, m_env.engine);
     if (!m_pEngine->OpenDev(m_pLink->currentData().toInt(), m_pBaud->currentData().toInt(), 0)) {
       AppendLog(Format("Open Dev:%s fail!\r\n", S(m_pLink->currentText()).c_str()));
@@ -502,7 +474,7 @@ void CPortProbeDlg::OnOK() {
       {"COMMUNICATION_BAUD", std::to_string(m_pBaud->currentIndex())},
       {"SETTINGCMDINDEX", std::to_string(m_pOperation->currentIndex())},
       {"SETTINGPARAMSTRING", S(m_pParam->text())},
-      {"IPADDR", S(m_pAddress->text())},
+      {"IPADDR", m_pAddress->AddressText()},
       {"MACADDR", Format("%" PRIX64, m_nMacCounter)},
       {"SETMAC", std::to_string(m_pSetMac->isChecked() ? 1u : 0u)},
       {"SETDATETIME", std::to_string(m_pSetDatetime->isChecked() ? 1u : 0u)},
