@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ProbeContainer.h"
+#include "ProbeCom.h"
 #include "tests/ContainerMaker.h"
+#include "tests/FakeDevices.h"
 
 namespace {
 
@@ -47,6 +50,44 @@ void BM_ReadProbeContainer512K(benchmark::State& state) {
   unlink(path);
 }
 BENCHMARK(BM_ReadProbeContainer512K)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A whole update of a 512 KiB image over UDP loopback against the fake boot loader:
+// 1024 blocks of 512 bytes, each a frame and its reply. Counts the frames sent again.
+void BM_UpdateOverUdp512K(benchmark::State& state) {
+  const auto image = probetest::MakeImage(512 * 1024, 0, 700);
+  const auto file = probetest::MakeContainer(image);
+  char path[] = "/tmp/probe_benchXXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0 || write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size())) {
+    state.SkipWithError("cannot write the container");
+    return;
+  }
+  close(fd);
+  probe::ProbeKeys keys;
+  std::memcpy(keys.frameKey, probetest::kFrameKey, 16);
+  std::memcpy(keys.containerKey, probetest::kContainerKey, 16);
+  double resent = 0;
+  for (auto _ : state) {
+    probetest::UdpBootLoader device;
+    probetest::ReportSink sink;
+    probe::ProbeComEnvironment env;
+    env.timings.networkBootWaitMs = 0;  // the real device needs it to restart, the fake does not
+    CProbeCom engine(probe::ProbeLinkSettings {0, probetest::UdpBootLoader::Address(), device.Port(), 575}, env);
+    engine.SetKeys(keys);
+    engine.OpenDev(probe::kLinkNetwork, 0, 0);
+    engine.SetNotifyWnd(sink.Handle());
+    const uint32_t params[3] = {0, 0, 0};
+    engine.PostCommand(path, static_cast<int>(sizeof path), probe::PROBE_CMD_UPDATE, params, 3);
+    if (!sink.WaitDone() || sink.Result() != probe::PROBE_OK) {
+      state.SkipWithError("update failed");
+      break;
+    }
+    resent += static_cast<double>(device.device.Requests().size()) - (3 + 1024 + 1);
+  }
+  state.counters["frames_resent"] = benchmark::Counter(resent, benchmark::Counter::kAvgIterations);
+  unlink(path);
+}
+BENCHMARK(BM_UpdateOverUdp512K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
