@@ -28,8 +28,9 @@
 #include <set>
 #include <vector>
 
-#include "ProbeGuiPieces.h"
 #include "ProbeTrace.h"
+#include "VxGUI/DialogUnits.h"
+#include "VxGUI/IPAddressCtrl.h"
 #include "VxGUI/Prompt.h"
 #include "VxGUI/ResolveFont.h"
 #include "VxPlatform/Profile.h"
@@ -106,7 +107,7 @@ std::string RecordPath(const ProbeCmdRecord& record) {
   return std::string(record.path, strnlen(record.path, std::min<size_t>(record.pathLength, kProbePathSize)));
 }
 
-QWidget* Place(QWidget* w, int id, const probe::CDialogUnits& u, int x, int y, int width, int height) {
+QWidget* Place(QWidget* w, int id, const vxgui::CDialogUnits& u, int x, int y, int width, int height) {
   if (id) w->setObjectName(QString::number(id));
   w->setGeometry(u.Rect(x, y, width, height));
   return w;
@@ -155,7 +156,7 @@ void CDragFileEdit::dropEvent(QDropEvent* event) {
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("100");
   setFont(TemplateFont());
-  const CDialogUnits u(font());
+  const vxgui::CDialogUnits u(font());
   setWindowTitle(Q(T("About PortProbe")));
   setFixedSize(u.X(235), u.Y(55));
   auto* icon = new QLabel(this);
@@ -207,7 +208,7 @@ void CPortProbeDlg::BuildMenu() {
 }
 
 void CPortProbeDlg::BuildControls() {
-  const CDialogUnits u(font());
+  const vxgui::CDialogUnits u(font());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setMenuBar(m_pMenu);

@@ -18,9 +18,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-namespace probe {
 class CIPAddressCtrl;
-}
 
 // The container path edit: takes the first dropped local file that is a regular file.
 class CDragFileEdit : public QLineEdit {
@@ -123,7 +121,7 @@ class CPortProbeDlg : public QDialog {
   QCheckBox* m_pSetDatetime = nullptr;
   QComboBox* m_pLink = nullptr;
   QComboBox* m_pBaud = nullptr;
-  probe::CIPAddressCtrl* m_pAddress = nullptr;
+  CIPAddressCtrl* m_pAddress = nullptr;
   QPushButton* m_pCls = nullptr;
   QPushButton* m_pExit = nullptr;
   QPushButton* m_pExec = nullptr;
