@@ -29,26 +29,10 @@ struct tagCLIENTROW {
 };
 
 // Edits one client's eight settings: set the members, run it, read them after IDOK.
-class CClientCfgDlg : public QDialog {
+class CClientCfgDlg : public QDialog, public monitor::ShutdownControlIds {
  public:
   enum : int {
     IDD = 176,
-    IDC_CHECK_AC = 1011,
-    IDC_CHECK_BAT = 1012,
-    IDC_CHECK_UPS = 1013,
-    IDC_RADIO_SHUTDOWN = 1014,
-    IDC_RADIO_HIBERNATE = 1015,
-    IDC_EDIT_AC = 1016,
-    IDC_EDIT_BAT = 1017,
-    IDC_EDIT_UPS = 1018,
-    IDC_SPIN_AC = 1019,
-    IDC_SPIN_BAT = 1020,
-    IDC_SPIN_UPS = 1021,
-    IDC_GROUP_TYPE = 1022,
-    IDC_GROUP_POWER = 1024,
-    IDC_SECS1 = 1025,
-    IDC_SECS2 = 1026,
-    IDC_SECS3 = 1027,
     IDC_AUTOSAVE = 1049
   };
 

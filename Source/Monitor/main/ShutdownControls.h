@@ -27,7 +27,8 @@ W* Named(int id, W* w) {
 // Lays a dialog out again for the texts it got when it opened, growing it to fit them.
 void FitTexts(QWidget* dialog);
 
-struct ShutdownControls {
+// The ids of those controls, which both dialogs' templates give.
+struct ShutdownControlIds {
   enum : int {
     IDC_CHECK_AC = 1011,
     IDC_CHECK_BAT = 1012,
@@ -43,7 +44,12 @@ struct ShutdownControls {
     IDC_GROUP_TYPE = 1022,
     IDC_GROUP_POWER = 1024,
     IDC_SECS1 = 1025,
+    IDC_SECS2 = 1026,
+    IDC_SECS3 = 1027,
   };
+};
+
+struct ShutdownControls : ShutdownControlIds {
   QGroupBox* typeBox = nullptr;
   QButtonGroup* type = nullptr;  // ids 0 shut down, 1 hibernate
   QGroupBox* powerBox = nullptr;

@@ -82,7 +82,7 @@ class CrisisDlgTest : public mtest::MonitorTest {
   // Whether the controls of the settings group can be used.
   std::vector<bool> Enabled(CCrisisDlg& dlg) {
     std::vector<bool> on;
-    for (int id : {CCrisisDlg::IDC_RADIO_SHUTDOWN, CCrisisDlg::IDC_RADIO_HIBERNATE, CCrisisDlg::IDC_CHECK_AC,
+    for (int id : std::initializer_list<int>{CCrisisDlg::IDC_RADIO_SHUTDOWN, CCrisisDlg::IDC_RADIO_HIBERNATE, CCrisisDlg::IDC_CHECK_AC,
                    CCrisisDlg::IDC_CHECK_BAT, CCrisisDlg::IDC_CHECK_UPS, CCrisisDlg::IDC_AUTOSAVE,
                    CCrisisDlg::IDC_EDIT_AC, CCrisisDlg::IDC_SPIN_AC, CCrisisDlg::IDC_EDIT_BAT, CCrisisDlg::IDC_SPIN_BAT,
                    CCrisisDlg::IDC_EDIT_UPS, CCrisisDlg::IDC_SPIN_UPS})
