@@ -171,11 +171,7 @@ bool CCrisisDlg::UpdateData(bool save) {
   BOOL* flags[] = {&m_bACFail, &m_bBatLow, &m_bUpsOff};
   int* delays[] = {&m_nACTime, &m_nBatLowTime, &m_nUpsOffTime};
   if (!save) {
-    for (int i = 0; i < 3; ++i) {
-      m_controls.checks[i]->setChecked(*flags[i] != 0);
-      m_controls.edits[i]->setText(QString::number(*delays[i]));
-    }
-    m_controls.SetType(m_nShutdownType);
+    m_controls.Show({m_bACFail, m_bBatLow, m_bUpsOff}, {m_nACTime, m_nBatLowTime, m_nUpsOffTime}, m_nShutdownType);
     m_autoSave->setChecked(m_bAutoSave != 0);
     return true;
   }

@@ -68,6 +68,14 @@ void ShutdownControls::SetType(int kind) {
   type->setExclusive(true);
 }
 
+void ShutdownControls::Show(const BOOL (&switches)[3], const int (&delays)[3], int kind) {
+  for (int i = 0; i < 3; ++i) {
+    checks[i]->setChecked(switches[i] != 0);
+    edits[i]->setText(QString::number(delays[i]));
+  }
+  SetType(kind);
+}
+
 void ShutdownControls::EnableDelay(int i, bool enable) {
   bool on = enable && checks[i]->isChecked();
   edits[i]->setEnabled(on);

@@ -64,6 +64,8 @@ struct ShutdownControls : ShutdownControlIds {
   void SetTexts(QWidget* owner);
   // -1 checks neither button.
   void SetType(int kind);
+  // Shows the three switches and delays (mains failure, battery low, UPS off) and the kind.
+  void Show(const BOOL (&switches)[3], const int (&delays)[3], int kind);
   // The delay edit and arrows of switch i follow that switch (and `enable`).
   void EnableDelay(int i, bool enable = true);
 };
