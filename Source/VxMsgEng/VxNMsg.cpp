@@ -28,6 +28,9 @@ constexpr const char* kLoopback = "127.0.0.1";
 // Ended connections still handing their last packets over are not counted against
 // the connection limit; this bounds how many of them may pile up behind slow handlers.
 constexpr size_t kMaxEnding = 1024;
+// How long a new connection waits for the clean-up thread to catch up with that pile
+// before it is refused: a busy machine slows the clean-up down without anything wrong.
+constexpr auto kPileWait = std::chrono::seconds(10);
 constexpr auto kReportInterval = std::chrono::minutes(1);
 
 using Clock = std::chrono::steady_clock;
@@ -174,6 +177,7 @@ class CNetServerSocket : public CVxSocket {
 
   void CountReceived(DWORD bytes) { m_nReceived += bytes; }
   unsigned long long Received() const { return m_nReceived; }
+  unsigned long PileWaits() const { return m_nPileWaits; }
   int Connections() {
     std::lock_guard<std::mutex> g(m_lock);
     return static_cast<int>(m_clients.size());
@@ -184,10 +188,12 @@ class CNetServerSocket : public CVxSocket {
   HWND m_hWnd = nullptr;
   UINT m_uMsg = 0;
   std::mutex m_lock;
+  std::condition_variable m_released;  // a connection left m_clients, or closing began
   std::vector<CNetClientSocket*> m_clients;
   size_t m_nLimit = NMSG_DEFAULT_CONNECTIONS;
   bool m_bClosing = false;
   std::atomic<unsigned long long> m_nReceived{0};
+  std::atomic<unsigned long> m_nPileWaits{0};  // accepts that waited for the clean-up
   std::function<Clock::time_point()> m_clock = [] { return Clock::now(); };
   Clock::duration m_idleTimeout = std::chrono::milliseconds(NMSG_IDLE_TIMEOUT);
   unsigned long m_nTimedOut = 0;  // connections dropped for stalling
@@ -197,12 +203,21 @@ class CNetServerSocket : public CVxSocket {
 };
 
 int CNetServerSocket::OnAccept(int socket) {
-  std::lock_guard<std::mutex> g(m_lock);
+  std::unique_lock<std::mutex> g(m_lock);
   // A connection whose peer has gone counts no more, although its object lives on
   // until its last packets were handled.
-  const size_t open = size_t(std::count_if(m_clients.begin(), m_clients.end(), [](CNetClientSocket* c) {
-    return c->IsOpen() != 0;
-  }));
+  size_t open = 0;
+  auto ending = [&] {
+    open = size_t(std::count_if(m_clients.begin(), m_clients.end(), [](CNetClientSocket* c) {
+      return c->IsOpen() != 0;
+    }));
+    return m_clients.size() - open;
+  };
+  // The peer waits in the listen queue meanwhile, as behind any busy server.
+  if (ending() >= kMaxEnding) {
+    ++m_nPileWaits;
+    m_released.wait_for(g, kPileWait, [&] { return m_bClosing || ending() < kMaxEnding; });
+  }
   if (m_bClosing || open >= m_nLimit || m_clients.size() - open >= kMaxEnding) {
     Refuse(socket);  // before anything is read from it
     NMSG_WATCH(300, "VxMsgEng: %zu connections open, a new one was refused\n", open);
@@ -218,8 +233,11 @@ int CNetServerSocket::OnAccept(int socket) {
 }
 
 void CNetServerSocket::Release(CNetClientSocket* client) {
-  std::lock_guard<std::mutex> g(m_lock);
-  m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
+  }
+  m_released.notify_all();
 }
 
 void CNetServerSocket::DropStalled() {
@@ -242,10 +260,14 @@ void CNetServerSocket::DropStalled() {
 }
 
 void CNetServerSocket::Shutdown() {
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_bClosing = true;  // also ends an OnAccept waiting for the pile to shrink
+  }
+  m_released.notify_all();
   Close();  // joins the thread that runs OnAccept: no connection is added after this
   {
     std::lock_guard<std::mutex> g(m_lock);
-    m_bClosing = true;
     for (CNetClientSocket* c : m_clients) c->Disconnect();
   }
   // A connection's handler may be sending a window message to this thread.
@@ -349,6 +371,7 @@ class CVxkMsgThread : public CVxThread {
   void SetPaused(bool paused);
   unsigned long long Received() const { return m_server.Received(); }
   int Connections() { return m_server.Connections(); }
+  unsigned long PileWaits() const { return m_server.PileWaits(); }
 
  protected:
   int Run() override;
@@ -538,6 +561,7 @@ void CVxNMsg::SetIdleTimeout(DWORD ms) { m_pThread->SetIdleTimeout(ms); }
 void NMsgTestAccess::SetPaused(CVxNMsg& engine, bool paused) { engine.m_pThread->SetPaused(paused); }
 unsigned long long NMsgTestAccess::ReceivedBytes(CVxNMsg& engine) { return engine.m_pThread->Received(); }
 int NMsgTestAccess::Connections(CVxNMsg& engine) { return engine.m_pThread->Connections(); }
+unsigned long NMsgTestAccess::PileWaits(CVxNMsg& engine) { return engine.m_pThread->PileWaits(); }
 void NMsgTestAccess::SetClock(CVxNMsg& engine, std::function<std::chrono::steady_clock::time_point()> clock) {
   engine.m_pThread->SetClock(std::move(clock));
 }

@@ -55,11 +55,15 @@ class Countdown : public wtest::ProgramFolderTest {
   void Tick(int n) {
     for (int i = 0; i < n && Dlg().TimerActive(); ++i) Dlg().OnTimer();
   }
-  // Everything sent on the channel before this call has reached the peer.
+  // Everything sent on the channel before this call has reached the peer. The engine
+  // takes the marker in too: it is waited for, or a late one would pass for the next
+  // Send's message.
   void Flush() {
     ++flushes_;
+    const int before = crisis_.Handled();
     ASSERT_EQ(marker_.SendMsg(Group({CVxkData(flushes_, kMarker)}), 0), 1);
     ASSERT_TRUE(peer_.WaitFor(kMarker, flushes_));
+    ASSERT_TRUE(wtest::WaitFor([&] { return crisis_.Handled() > before; }));
   }
   QString Text(int id) { return Dlg().findChild<QLabel*>(QString::number(id))->text(); }
 

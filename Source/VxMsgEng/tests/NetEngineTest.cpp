@@ -602,6 +602,28 @@ TEST_F(NetEngineTest, EverySequentialSenderIsDelivered) {
   EXPECT_EQ(values, expected);
 }
 
+// When ended connections pile up behind a clean-up that is held up, a new sender waits
+// for it to catch up instead of being refused.
+TEST_F(NetEngineTest, ANewSenderWaitsWhileEndedConnectionsPileUp) {
+  constexpr int kPile = 1024;  // the engine's bound on ended connections awaiting release
+  Inbox inbox;
+  Engine engine(inbox);
+  ASSERT_EQ(engine.InitEngine(int(port_), nullptr, 0), 1);
+  std::atomic<int> last{-1};
+  std::thread sender;
+  {
+    CleanupHold hold;
+    ASSERT_TRUE(hold.Holding());
+    for (int i = 0; i < kPile; ++i) ASSERT_TRUE(SendOnePdu(port_, IntPdu(X, i))) << i;
+    sender = std::thread([&] { last = SendOnePdu(port_, IntPdu(X, kPile)) ? 1 : 0; });
+    EXPECT_TRUE(wtest::WaitFor([&] { return NMsgTestAccess::PileWaits(engine) == 1; }));
+    EXPECT_EQ(last.load(), -1);
+  }
+  sender.join();
+  EXPECT_EQ(last.load(), 1);
+  EXPECT_TRUE(inbox.WaitCount(size_t(kPile) + 1));
+}
+
 // A clock the test moves by hand.
 class ManualClock {
  public:
