@@ -1,6 +1,7 @@
 #include "VxGUI/CsvWriter.h"
 
 #include "VxGUI/Prompt.h"
+#include "VxTranslate/VxTranslate.h"
 
 namespace vxgui {
 
@@ -22,6 +23,16 @@ bool CCsvWriter::Create(const std::string& path) {
   m_failed = false;
   m_file = std::fopen(path.c_str(), "wb");
   return m_file != nullptr;
+}
+
+bool CCsvWriter::CreateOrTell(const std::string& path) {
+  if (Create(path)) return true;
+  std::string text = GetTranslateText("Save files:%s-->Fail！");
+  // The translation is not a format: only its first %s stands for the path.
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, path);
+  MessageBox(text);
+  return false;
 }
 
 bool CCsvWriter::WriteLine(const std::vector<std::string>& cells) {

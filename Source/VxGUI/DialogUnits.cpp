@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include "VxGUI/ResolveFont.h"
+
 namespace vxgui {
 
 CDialogUnits::CDialogUnits(const QFont& font) {
@@ -12,5 +14,12 @@ CDialogUnits::CDialogUnits(const QFont& font) {
   if (width > 0) m_nBaseX = (width / 26 + 1) / 2;
   if (fm.height() > 0) m_nBaseY = fm.height();
 }
+
+QFont CDialogUnits::TemplateFont(const std::string& family, int pointSize) {
+  // The character height in pixels, rounded as MulDiv(points, 96, 72) rounds.
+  return ResolveFont(family, -((pointSize * 96 + 36) / 72), 400);
+}
+
+CDialogUnits::CDialogUnits(const std::string& family, int pointSize) : CDialogUnits(TemplateFont(family, pointSize)) {}
 
 }  // namespace vxgui

@@ -12,6 +12,15 @@ std::string CCommonUtil::GetAppPath() {
   return path;
 }
 
+std::string CCommonUtil::GetAppDir() { return GetAppPath(); }
+
+std::string CCommonUtil::FormatSysTime(const SYSTEMTIME& st) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d-%d-%d %d:%d:%d", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                st.wSecond);
+  return text;
+}
+
 void CCommonUtil::ParseIP(const std::string& strIP, BYTE* b1, BYTE* b2, BYTE* b3, BYTE* b4) {
   BYTE* out[4] = {b1, b2, b3, b4};
   size_t start = 0;

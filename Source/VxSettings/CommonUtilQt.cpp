@@ -1,27 +1,28 @@
 // The widget helpers of CCommonUtil: report lists are QTreeWidgets without branches,
-// plain lists QListWidgets, address controls QLineEdits.
+// plain lists QListWidgets, address controls CIPAddressCtrls (or QLineEdits).
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "VxGUI/IPAddressCtrl.h"
 #include "VxSettings/CommonUtil.h"
 
 static_assert(int{CCommonUtil::kItemDataRole} == int{Qt::UserRole} &&
               int{CCommonUtil::kItemImageRole} == int{Qt::UserRole} + 1);
 
-int CCommonUtil::GetSelectedItem(QTreeWidget* pList) {
-  if (!pList) return -1;
-  for (int i = 0; i < pList->topLevelItemCount(); ++i)
-    if (pList->topLevelItem(i)->isSelected()) return i;
-  return -1;
-}
+int CCommonUtil::GetSelectedItem(QTreeWidget* pList) { return GetFirstSelected(pList); }
 
-int CCommonUtil::GetSelectedItem(QListWidget* pList) {
-  if (!pList) return -1;
-  for (int i = 0; i < pList->count(); ++i)
-    if (pList->item(i)->isSelected()) return i;
-  return -1;
+int CCommonUtil::GetSelectedItem(QListWidget* pList) { return GetFirstSelected(pList); }
+
+int CCommonUtil::GetFirstSelected(QAbstractItemView* pList) {
+  if (!pList || !pList->selectionModel()) return -1;
+  const QModelIndex root = pList->rootIndex();
+  int first = -1;
+  for (const QModelIndex& index : pList->selectionModel()->selectedIndexes())
+    if (index.parent() == root && (first < 0 || index.row() < first)) first = index.row();
+  return first;
 }
 
 int CCommonUtil::InsertRow(QTreeWidget* pList, int nColumns, const std::string* texts, DWORD dwData,
@@ -59,4 +60,21 @@ void CCommonUtil::SetIPAddress(QLineEdit* pCtrl, const std::string& strIP) {
   BYTE b[4];
   ParseIP(strIP, &b[0], &b[1], &b[2], &b[3]);
   pCtrl->setText(QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]));
+}
+
+void CCommonUtil::SetIPAddress(CIPAddressCtrl* pCtrl, const std::string& strIP) {
+  if (!pCtrl) return;
+  BYTE b[4];
+  ParseIP(strIP, &b[0], &b[1], &b[2], &b[3]);
+  pCtrl->SetAddress(DWORD(b[0]) << 24 | DWORD(b[1]) << 16 | DWORD(b[2]) << 8 | DWORD(b[3]));
+}
+
+void CCommonUtil::SetIPText(const char* pszIP, CIPAddressCtrl* pCtrl) { SetIPAddress(pCtrl, pszIP ? pszIP : ""); }
+
+void CCommonUtil::GetIPText(CIPAddressCtrl* pCtrl, std::string& strIP) {
+  if (!pCtrl) return;
+  BYTE b[4];
+  pCtrl->GetAddress(b[0], b[1], b[2], b[3]);
+  if (!b[0] && !b[1] && !b[2] && !b[3]) return;
+  strIP = std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." + std::to_string(b[3]);
 }

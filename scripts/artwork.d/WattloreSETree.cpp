@@ -1,7 +1,9 @@
 // The device tree's pictures: the item icons, the blink bitmaps of Image/ (white is
-// their transparent colour), the fallback bitmap 179 and the tooltip's state pictures
-// of single- and three-phase units, written to Source/Monitor/main/res/ and
-// Source/Monitor/main/Image/.
+// their transparent colour, 16 and 32 pixels), the fallback bitmap 179 and the
+// tooltip's state pictures of single- and three-phase units, written to
+// Source/Monitor/main/res/ and Source/Monitor/main/Image/. The status list of
+// Wtx_DevMgn shows the same pictures from its own resources
+// (Source/Monitor/Wtx_DevMgn/res/), with its initial-state icon 13003.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -26,16 +28,17 @@ void Save(const QImage& img, const QString& path, const char* format = nullptr) 
 }
 
 // A lamp: a shaded disc.
-QImage Lamp(QColor c, QColor background, bool lit) {
-  QImage img = Canvas(16, 16, background);
+QImage Lamp(QColor c, QColor background, bool lit, int size = 16) {
+  QImage img = Canvas(size, size, background);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient g(QPointF(6, 6), 8);
+  const double k = size / 16.0;
+  QRadialGradient g(QPointF(6 * k, 6 * k), 8 * k);
   g.setColorAt(0, lit ? c.lighter(170) : c.lighter(115));
   g.setColorAt(1, lit ? c : c.darker(160));
-  p.setPen(QPen(c.darker(200), 1));
+  p.setPen(QPen(c.darker(200), k));
   p.setBrush(g);
-  p.drawEllipse(QRectF(2, 2, 12, 12));
+  p.drawEllipse(QRectF(2 * k, 2 * k, 12 * k, 12 * k));
   return img;
 }
 
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
   QDir res(root + "/Source/Monitor/main/res");
   QDir image(root + "/Source/Monitor/main/Image");
   image.mkpath(".");
+  QDir devmgn(root + "/Source/Monitor/Wtx_DevMgn/res");
+  devmgn.mkpath(".");
 
   // 15004 all devices: three cabinets; 144 an area: a room.
   {
@@ -110,12 +115,27 @@ int main(int argc, char** argv) {
 
   // The blink pairs on white, as the program folder's bitmaps.
   const QColor green(0x2E, 0xB0, 0x4B), yellow(0xF2, 0xC2, 0x1F), red(0xD8, 0x2C, 0x2C);
-  Save(Lamp(green, Qt::white, true), image.filePath("green16_1.bmp"), "BMP");
-  Save(Lamp(yellow, Qt::white, true), image.filePath("yellow16_1.bmp"), "BMP");
-  Save(Lamp(yellow, Qt::white, false), image.filePath("yellow16_2.bmp"), "BMP");
-  Save(Lamp(red, Qt::white, true), image.filePath("red16_1.bmp"), "BMP");
-  Save(Lamp(red, Qt::white, false), image.filePath("red16_2.bmp"), "BMP");
-  Save(Lamp(QColor(0x90, 0x98, 0xA4), Qt::white, false), res.filePath("bitmap179.png"));
+  for (int size : {16, 32}) {
+    auto file = [&](const char* colour, int phase) { return image.filePath(QString("%1%2_%3.bmp").arg(colour).arg(size).arg(phase)); };
+    Save(Lamp(green, Qt::white, true, size), file("green", 1), "BMP");
+    Save(Lamp(yellow, Qt::white, true, size), file("yellow", 1), "BMP");
+    Save(Lamp(yellow, Qt::white, false, size), file("yellow", 2), "BMP");
+    Save(Lamp(red, Qt::white, true, size), file("red", 1), "BMP");
+    Save(Lamp(red, Qt::white, false, size), file("red", 2), "BMP");
+  }
+  const QImage fallback = Lamp(QColor(0x90, 0x98, 0xA4), Qt::white, false);
+  Save(fallback, res.filePath("bitmap179.png"));
+  Save(fallback, devmgn.filePath("bitmap179.png"));
+  // 13003: a device that has reported nothing yet, a grey cabinet with a question mark.
+  {
+    QImage img = Canvas(32, 32);
+    QPainter p(&img);
+    Cabinet(p, QRectF(4, 2, 24, 28), QColor(0x90, 0x98, 0xA4), 1);
+    p.setFont(QFont("DejaVu Sans", 9, QFont::Bold));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 4, 24, 12), Qt::AlignCenter, "?");
+    Save(img, devmgn.filePath("icon13003.png"));
+  }
 
   // State pictures of the tooltip, states -2 to 8: panel colour by state.
   const QColor states[] = {green, QColor(0x90, 0x98, 0xA4), QColor(0x90, 0x98, 0xA4), yellow, yellow, QColor(0xF2, 0x8C, 0x1F),
@@ -127,7 +147,9 @@ int main(int argc, char** argv) {
       QImage img = Canvas(32, 32);
       QPainter p(&img);
       Cabinet(p, QRectF(4, 2, 24, 28), states[i], phases);
-      Save(img, res.filePath(QString("bitmap%1.png").arg(phases == 1 ? single[i] : three[i])));
+      const QString name = QString("bitmap%1.png").arg(phases == 1 ? single[i] : three[i]);
+      Save(img, res.filePath(name));
+      Save(img, devmgn.filePath(name));
     }
   return 0;
 }

@@ -36,6 +36,22 @@ struct tag_treepoint {
   int state = -3;         // -3 when not known
 };
 
+// One signal-board signal of a device, a t_devsignalparam row: the device dialog, the
+// signal dialog and the management page's writer pass a set of them. A set holds at
+// most one record per (s_way, s_type): four alarm inputs and two control outputs.
+struct tag_signal_define {
+  int s_id = 0;   // the row's order; 0 for a record not yet stored
+  int s_use = 0;  // 1 in use
+  int p_id = 0;   // 36736 + (n - 1) for alarm input n, 0 for a control output
+  int wd_id = 0;  // alarm definition the input raises
+  int s_way = 0;  // 1..4 alarm inputs, 1..2 control outputs
+  int s_type = 0; // 0 alarm input, 2 control output
+  std::string s_name;
+  std::string s_warn;        // the name and the translation of " alarm"; empty for outputs
+  std::string s_cancelwarn;  // the name and the translation of " natural"; empty for outputs
+};
+
 using AreaArray = std::vector<tag_area_info>;
 using DeviceArray = std::vector<tag_simdev_info>;
 using TreePointMap = std::unordered_map<int, tag_treepoint>;
+using SignalArray = std::vector<tag_signal_define>;

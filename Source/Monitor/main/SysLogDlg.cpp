@@ -414,10 +414,7 @@ void CSysLogDlg::OnExport() {
   std::optional<std::string> path = vxgui::CCsvWriter::AskFileName(Tr("Educe"));
   if (!path) return;
   vxgui::CCsvWriter file;
-  if (!file.Create(*path)) {
-    vxgui::MessageBox(FillConversions(Tr("Save files:%s-->Fail！"), {}, &*path));
-    return;
-  }
+  if (!file.CreateOrTell(*path)) return;
   file.WriteLine({m_texts[0], m_texts[1], m_texts[2], m_texts[3]});
   for (int r = 0; r < rows; ++r) {
     QTreeWidgetItem* item = m_logList->topLevelItem(r);

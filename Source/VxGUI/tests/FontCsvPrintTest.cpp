@@ -101,6 +101,14 @@ TEST(CsvWriter, FileThatCannotBeCreatedFails) {
   vxgui::CCsvWriter writer;
   EXPECT_FALSE(writer.Create("/nonexistent-folder/x.csv"));
   EXPECT_FALSE(writer.WriteLine({"a"}));
+
+  wtest::AnsweringPrompt prompt;
+  EXPECT_FALSE(writer.CreateOrTell("/nonexistent-folder/50%s.csv"));
+  EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Save files:/nonexistent-folder/50%s.csv-->Fail！"});
+  QTemporaryDir dir;
+  prompt.Clear();
+  EXPECT_TRUE(writer.CreateOrTell(dir.filePath("ok.csv").toStdString()));
+  EXPECT_TRUE(prompt.Texts().empty());
 }
 
 TEST(WaitCursor, ShowsTheHourglassUntilRestored) {

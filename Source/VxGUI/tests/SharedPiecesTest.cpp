@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "VxGUI/DialogUnits.h"
+#include "VxGUI/ResolveFont.h"
 #include "VxGUI/Edition.h"
 #include "VxGUI/IPAddressCtrl.h"
 #include "VxPlatform/Profile.h"
@@ -97,6 +98,23 @@ TEST(DialogUnitsTest, ScaleWithTheFont) {
   EXPECT_GT(b.BaseY(), a.BaseY());
   EXPECT_EQ(a.X(4), a.BaseX());
   EXPECT_EQ(a.Y(8), a.BaseY());
+}
+
+TEST(DialogUnitsTest, TemplateFontThroughTheResolver) {
+  struct Case {
+    const char* family;
+    int points, pixels;
+  } cases[] = {{"宋体", 9, 12}, {"MS Sans Serif", 8, 11}, {"Tahoma", 10, 13}};
+  for (const Case& c : cases) {
+    QFont f = vxgui::CDialogUnits::TemplateFont(c.family, c.points);
+    EXPECT_EQ(f.family().toStdString(), vxgui::ResolveFontFamily(c.family)) << c.family;
+    EXPECT_EQ(f.pixelSize(), c.pixels) << c.family;
+    vxgui::CDialogUnits units(c.family, c.points), same(f);
+    EXPECT_EQ(units.BaseX(), same.BaseX()) << c.family;
+    EXPECT_EQ(units.BaseY(), same.BaseY()) << c.family;
+  }
+  // A larger template font gives larger units.
+  EXPECT_GT(vxgui::CDialogUnits("宋体", 18).BaseY(), vxgui::CDialogUnits("宋体", 9).BaseY());
 }
 
 }  // namespace

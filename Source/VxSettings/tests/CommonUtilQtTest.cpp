@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include "VxGUI/IPAddressCtrl.h"
 #include "VxSettings/CommonUtil.h"
 
 namespace {
@@ -65,6 +70,62 @@ TEST(CommonUtilQt, FirstSelectedRow) {
   EXPECT_EQ(util.GetSelectedItem(&tree), 2);
   EXPECT_EQ(util.GetSelectedItem(&plain), 1);
   EXPECT_EQ(util.GetSelectedItem(static_cast<QTreeWidget*>(nullptr)), -1);
+}
+
+TEST(CommonUtilQt, FirstSelectedOfModelViews) {
+  CCommonUtil util;
+  QStandardItemModel model;
+  for (int i = 0; i < 5; ++i) model.appendRow({new QStandardItem(QString::number(i)), new QStandardItem("x")});
+  QListView icons;
+  QTreeView details;
+  for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&icons, &details}) {
+    view->setModel(&model);
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    EXPECT_EQ(util.GetFirstSelected(view), -1);
+    view->selectionModel()->select(model.index(4, 0), QItemSelectionModel::Select);
+    view->selectionModel()->select(model.index(1, 1), QItemSelectionModel::Select);  // any column counts
+    EXPECT_EQ(util.GetFirstSelected(view), 1);
+    view->clearSelection();
+  }
+  // A view that shares the model but not the selection.
+  icons.selectionModel()->select(model.index(3, 0), QItemSelectionModel::Select);
+  EXPECT_EQ(util.GetFirstSelected(&icons), 3);
+  EXPECT_EQ(util.GetFirstSelected(&details), -1);
+  EXPECT_EQ(util.GetFirstSelected(nullptr), -1);
+}
+
+TEST(CommonUtilQt, IPAddressControl) {
+  CCommonUtil util;
+  CIPAddressCtrl ctrl;
+  struct SetCase {
+    const char* text;
+    const char* shown;
+  } sets[] = {{"127.0.300.4", "127.0.44.4"}, {"192.168.0.10", "192.168.0.10"}, {"", "0.0.0.0"}, {"10.1", "10.1.0.0"}};
+  for (const SetCase& c : sets) {
+    util.SetIPAddress(&ctrl, c.text);
+    EXPECT_EQ(ctrl.AddressText(), c.shown) << c.text;
+  }
+  util.SetIPText("10.20.30.40", &ctrl);
+  EXPECT_EQ(ctrl.AddressText(), "10.20.30.40");
+  util.SetIPText(nullptr, &ctrl);
+  EXPECT_EQ(ctrl.AddressText(), "0.0.0.0");
+
+  struct GetCase {
+    const char* name;
+    std::function<void()> show;
+    std::string want;
+  } gets[] = {
+      {"blank keeps the text", [&] { ctrl.ClearAddress(); }, "old"},
+      {"0.0.0.0 keeps the text", [&] { ctrl.SetAddress(0, 0, 0, 0); }, "old"},
+      {"an address", [&] { ctrl.SetAddress(192, 168, 0, 10); }, "192.168.0.10"},
+      {"one nonzero field", [&] { ctrl.SetAddress(0, 0, 0, 7); }, "0.0.0.7"},
+  };
+  for (const GetCase& c : gets) {
+    c.show();
+    std::string text = "old";
+    util.GetIPText(&ctrl, text);
+    EXPECT_EQ(text, c.want) << c.name;
+  }
 }
 
 TEST(CommonUtilQt, AddressControl) {

@@ -35,7 +35,22 @@ TEST(CommonUtil, ParseIP) {
 
 class CommonUtilTest : public wtest::ProgramFolderTest {};
 
-TEST_F(CommonUtilTest, AppPathIsTheProgramFolder) { EXPECT_EQ(CCommonUtil().GetAppPath(), folder_.Path()); }
+TEST_F(CommonUtilTest, AppPathIsTheProgramFolder) {
+  EXPECT_EQ(CCommonUtil().GetAppPath(), folder_.Path());
+  EXPECT_EQ(CCommonUtil().GetAppDir(), folder_.Path());
+}
+
+TEST(CommonUtil, FormatSysTime) {
+  struct Case {
+    SYSTEMTIME st;
+    const char* want;
+  } cases[] = {
+      {{2008, 8, 2, 5, 7, 3, 9, 250}, "2008-8-5 7:3:9"},  // no leading zeros; weekday and ms unused
+      {{2024, 12, 0, 31, 23, 59, 58, 0}, "2024-12-31 23:59:58"},
+      {{2000, 1, 6, 1, 0, 0, 0, 999}, "2000-1-1 0:0:0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CCommonUtil().FormatSysTime(c.st), c.want);
+}
 
 TEST_F(CommonUtilTest, AddSystemLogStoresTheMemoAsItIs) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, data, SchemaDatabase::kSchema);

@@ -26,6 +26,8 @@ class CCsvWriter {
 
   // Creates the file, replacing one that exists. False when it cannot be created.
   bool Create(const std::string& path);
+  // Create, and when it fails the box "Save files:<path>-->Fail！" (translated).
+  bool CreateOrTell(const std::string& path);
   // The cells joined by commas as they are (no quoting: a comma in a cell makes a
   // column), then CR LF. False when nothing is open or the write failed.
   bool WriteLine(const std::vector<std::string>& cells);

@@ -4,12 +4,18 @@
 
 #include <QFont>
 #include <QRect>
+#include <string>
 
 namespace vxgui {
 
 class CDialogUnits {
  public:
   explicit CDialogUnits(const QFont& font);
+  // The units of a template's font: its face through the font resolver at its point
+  // size (96 pixels to the inch).
+  CDialogUnits(const std::string& family, int pointSize);
+  // That font.
+  static QFont TemplateFont(const std::string& family, int pointSize);
   int BaseX() const { return m_nBaseX; }
   int BaseY() const { return m_nBaseY; }
   int X(int dlu) const { return (dlu * m_nBaseX + 2) / 4; }
