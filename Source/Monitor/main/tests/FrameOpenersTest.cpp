@@ -43,7 +43,7 @@ class FrameOpenersTest : public CommandTest {
   }
 };
 
-TEST_F(FrameOpenersTest, SystemLogAndTipsOpenForAnyone) {
+TEST_F(FrameOpenersTest, SystemLogAboutAndTipsOpenForAnyone) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
   StartFrame(server, db);
   int tips = 0;
@@ -65,6 +65,10 @@ TEST_F(FrameOpenersTest, SystemLogAndTipsOpenForAnyone) {
   EXPECT_EQ(logUser, 1);
   frame->OnCommand(ID_SHOW_TIPS, 0);
   EXPECT_EQ(tips, 1);
+  met.clear();
+  WhenModal(CloseDialog);
+  EXPECT_TRUE(frame->OnCommand(ID_APP_ABOUT, 0));
+  EXPECT_EQ(met, std::vector<std::string>{"137"});
 }
 
 TEST_F(FrameOpenersTest, UpdateCheckHandsTheScannerTheFrameAndItsCloseQuitsOnce) {
