@@ -13,10 +13,6 @@
 #include "VxTranslate/VxTranslate.h"
 
 namespace {
-const char* const kWarning =
-    "Warning: this computer program is protected by copyright law and international treaties. "
-    "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
-    "severe civil and criminal penalties.";
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
@@ -49,7 +45,7 @@ CClientAboutDlg::CClientAboutDlg(const std::string& iniFile, QWidget* parent) : 
     picture->hide();
   }
 
-  QLabel* warning = Label(1032, QRect(7, 95, 236, 34), QString::fromUtf8(GetTranslateText(kWarning)));
+  QLabel* warning = Label(1032, QRect(7, 95, 236, 34), QString::fromUtf8(GetTranslateText(vxgui::kCopyrightWarning)));
   warning->setWordWrap(true);
 
   const vxgui::EditionInfo e = vxgui::ReadEdition(iniFile);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "AboutDlg.h"
 #include "ClientManageDlg.h"
 #include "CrisisDlg.h"
 #include "IDeviceTree.h"
@@ -62,6 +63,11 @@ BOOL CMainFrame::OnDialogCommand(UINT id) {
       CSysLogDlg dlg(this);
       dlg.m_pDB = m_pDB.get();
       dlg.m_nUserID = m_nCurUser;
+      dlg.exec();
+      return TRUE;
+    }
+    case ID_APP_ABOUT: {
+      CAboutDlg dlg(this);
       dlg.exec();
       return TRUE;
     }

@@ -125,5 +125,6 @@ LRESULT CMainFrame::OnFrameNotify(WPARAM wParam, LPARAM lParam) {
       break;
     default: break;
   }
+  if (!m_bDestroyed) EnableCommands();
   return 0;
 }

@@ -7,6 +7,12 @@
 
 namespace vxgui {
 
+// The copyright notice the about boxes show (a translation key).
+inline constexpr const char* kCopyrightWarning =
+    "Warning: this computer program is protected by copyright law and international treaties. "
+    "Unauthorized reproduction or distribution of this program, or any portion of it, may result in "
+    "severe civil and criminal penalties.";
+
 // Every text is passed through the translation; a missing key is empty.
 struct EditionInfo {
   std::string version;
