@@ -1,0 +1,38 @@
+// The pages the container makes until their own issues replace them: empty white
+// pages that take the container's calls and show nothing.
+#include "UpsPages.h"
+
+namespace WtxUps {
+
+namespace {
+
+template <class Base>
+class CBlankPage final : public Base {
+ public:
+  explicit CBlankPage(QWidget* parent) : Base(parent) {
+    this->setAutoFillBackground(true);
+    QPalette pal = this->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    this->setPalette(pal);
+  }
+};
+
+template <class Base>
+std::function<Base*(QWidget*, const PageContext&)> Blank() {
+  return [](QWidget* parent, const PageContext&) -> Base* { return new CBlankPage<Base>(parent); };
+}
+
+}  // namespace
+
+PageMakers DefaultPageMakers() {
+  PageMakers m;
+  m.status = Blank<CStatusPageBase>();
+  m.lamps = Blank<CLampPageBase>();
+  m.list = Blank<CListPageBase>();
+  m.curve = Blank<CCurvePageBase>();
+  m.info = Blank<CInfoPageBase>();
+  m.envi = Blank<CEnviPageBase>();
+  return m;
+}
+
+}  // namespace WtxUps
