@@ -170,12 +170,12 @@ void AppendToFile(const std::string& name, const std::string& message) {
 }
 
 // Writes one message under the lock; `text` is already formatted.
-void Emit(State& s, const std::string& text) {
-  ModuleConfig c = LookUp(s);
+void Emit(State& s, const ModuleConfig& c, const std::string& text) {
   if (s.level < c.level) return;
   DebugOutput(s, text);
   if (!c.file.empty()) AppendToFile(c.file, text);
 }
+void Emit(State& s, const std::string& text) { Emit(s, LookUp(s), text); }
 
 // Holds the log lock for one Watch: the one InitWatch took on this thread, or its own.
 class WatchScope {
@@ -219,14 +219,28 @@ void Watch(const char* format, ...) {
   WatchScope scope;
   State& s = S();
   if (!format) return;
-  std::string text(kMaxMessage + 1, '\0');
+  // A message below the module's level is not even formatted (the database layer
+  // traces every value it reads); most messages are short, so a buffer of the
+  // message's size is made only for a long one.
+  const ModuleConfig c = LookUp(s);
+  if (s.level < c.level) return;
+  char shortText[1024];
   va_list ap;
   va_start(ap, format);
-  int n = std::vsnprintf(text.data(), text.size(), format, ap);
+  int n = std::vsnprintf(shortText, sizeof shortText, format, ap);
   va_end(ap);
   if (n < 0) return;
-  text.resize(std::min(static_cast<size_t>(n), kMaxMessage));
-  Emit(s, text);
+  std::string text;
+  if (static_cast<size_t>(n) < sizeof shortText) {
+    text.assign(shortText, static_cast<size_t>(n));
+  } else {
+    text.resize(std::min(static_cast<size_t>(n), kMaxMessage) + 1);
+    va_start(ap, format);
+    std::vsnprintf(text.data(), text.size(), format, ap);
+    va_end(ap);
+    text.resize(text.size() - 1);
+  }
+  Emit(s, c, text);
 }
 
 void Watch(const BYTE* data, int length, const char* /*unused*/) {

@@ -8,8 +8,10 @@ function(wtx_page_library name)
   add_library(${name} SHARED ${_sources} res/${name}.qrc)
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  set(_private WtxPageKit VxSettingsQt VxSettings VxDB VxMsgEng10 VxTranslate VxAPI)
-  target_link_libraries(${name} PUBLIC MonitorInclude VxGUI Qt6::Widgets Qt6::PrintSupport PRIVATE ${_private} VxWriteTrace)
+  set(_private VxSettingsQt VxSettings VxDB VxMsgEng10 VxTranslate VxAPI)
+  # The pages' headers use the kit's types.
+  target_link_libraries(${name} PUBLIC MonitorInclude WtxPageKit VxGUI Qt6::Widgets Qt6::PrintSupport
+                        PRIVATE ${_private} VxWriteTrace)
   if(_tests)
     wattlore_test(${name}_tests SOURCES ${_tests} LIBS ${name} ${_private} WattloreTestingDB OWN_MAIN)
   endif()

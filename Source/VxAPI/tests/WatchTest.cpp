@@ -58,6 +58,18 @@ TEST_F(WatchTest, WithoutConfigurationOnlyLevel400ReachesDebugOutput) {
   EXPECT_EQ(access(folder_.File("anything.log").c_str(), F_OK), -1);
 }
 
+TEST_F(WatchTest, MessagesOfEveryLengthComeOutWhole) {
+  for (size_t length : {0, 1, 1022, 1023, 1024, 5000, 65535, 70000}) {
+    debug_.clear();
+    std::string text(length, 'x');
+    if (length) text[length - 1] = 'y';
+    InitWatch("VxData.dll", 400);
+    Watch("%s", text.c_str());
+    ASSERT_EQ(Debug().size(), 1u) << length;
+    EXPECT_EQ(Debug()[0], text.substr(0, 65535)) << length;  // cut at 65,535 characters
+  }
+}
+
 TEST_F(WatchTest, LevelAndFilePerModule) {
   folder_.WriteFile(ini(),
                     "[VxThread.dll]\r\nLEVEL=100\r\nFILE_NAME=thread.log\r\n"
