@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "IClientManage.h"
+#include "ISysConfigDialog.h"
+#include "UpdateProgressDlg.h"
 #include "MonitorEnv.h"
 #include "MonitorIds.h"
 #include "MonitorResources.h"
@@ -63,6 +65,7 @@ CMainFrame::CMainFrame() {
   // The view's place; the view fills it.
   m_pMainView = new CWattloreSEView(this);
   setCentralWidget(m_pMainView);
+  m_createSysConfig = CreateSysConfigDlg;
   WriteTrace(0, "CMainFrame");
 }
 
@@ -80,6 +83,7 @@ int CMainFrame::Create() {
   PreCreateWindow();
   int rc = OnCreate();
   if (rc == 0 && !m_bDestroyed) InitialUpdateViews();
+  if (rc == 0 && !m_bDestroyed) EnableCommands();
   // Until the view closes it after loading the plug-ins, the frame does.
   CSplashWnd::HideSplashScreen();
   return rc;
@@ -159,8 +163,19 @@ bool CMainFrame::CreateToolBar() {
   monitor::BuildToolBar(m_wndToolBar);
   for (QAction* a : m_wndToolBar->actions())
     if (!a->isSeparator()) {
-      a->setToolTip(Q(Tr(monitor::CommandTip(a->data().toUInt()).c_str())));
+      a->setToolTip(Q(OnToolTipText(a->data().toUInt())));
       ConnectAction(a);
+    }
+  // The view buttons: the one of the view shown stays pressed.
+  for (QAction* a : m_wndToolBar->actions())
+    switch (a->data().toUInt()) {
+      case ID_VIEW_AREASTATUS:
+      case ID_REC_HISRECORD:
+      case ID_REC_HISEVENT:
+        a->setCheckable(true);
+        a->setChecked(a->data().toUInt() == m_nViewButton);
+        break;
+      default: break;
     }
   addToolBar(Qt::TopToolBarArea, m_wndToolBar);
   return !m_wndToolBar->actions().isEmpty();
@@ -247,6 +262,13 @@ void CMainFrame::SetUpMenu() {
       if (QAction* a = monitor::FindAction(menuBar()->actions(), dock == m_wndWorkspace ? ID_VIEW_NAVIGATOR : ID_VIEW_INFOBAR))
         a->setChecked(!dock->isHidden());
     });
+
+  // Of the standard keys only Ctrl+P does something.
+  auto* print = new QAction(this);
+  print->setData(ID_FILE_PRINT);
+  print->setShortcut(QKeySequence::Print);
+  addAction(print);
+  connect(print, &QAction::triggered, this, [this] { OnCommand(ID_FILE_PRINT, 0); });
 
   m_trayMenu = monitor::BuildTrayMenu(this);
   if (QAction* topics = monitor::FindAction(m_trayMenu->actions(), ID_HELP_TOPICS)) topics->setEnabled(false);
@@ -446,27 +468,6 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM) {
-  UINT id = static_cast<UINT>(wParam & 0xFFFF);
-  switch (id) {
-    case ID_APP_EXIT:
-      m_bExitRequested = TRUE;
-      PostMessage(m_hWnd, WM_CLOSE, 0, 0);
-      return TRUE;
-    case ID_TRAY_STATUS: ShowStatus(); return TRUE;
-    case ID_SHOW_TIPS:
-      if (m_showTip) m_showTip();
-      return TRUE;
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_STATUS_BAR:
-    case ID_VIEW_NAVIGATOR:
-    case ID_VIEW_INFOBAR:
-      ToggleBar(id);
-      return TRUE;
-    default: return OnDialogCommand(id);
-  }
-}
-
 QWidget* CMainFrame::BarOf(UINT id) {
   switch (id) {
     case ID_VIEW_TOOLBAR: return m_wndToolBar;
@@ -557,6 +558,12 @@ void CMainFrame::OnDestroy() {
   m_pTray.reset();
   ReleaseWarnStates();
   m_pClientManage.reset();
+  if (m_pUpdateProgress) {
+    SetUpdateProgress(nullptr);
+    m_pUpdateProgress.reset();
+  }
+  // A viewer that ended by itself is reaped; a running one stays.
+  if (m_viewerPid > 0 && vxp::WaitProcess(m_viewerPid, std::chrono::milliseconds(0))) m_viewerPid = -1;
 }
 
 void CMainFrame::AddSystemLog(const char* text) {

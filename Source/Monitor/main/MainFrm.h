@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <sys/types.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ class IMonitorView;
 class CVxDB;
 class CVxLMsg;
 class IClientManage;
+class ISysConfigDialog;
+class CUpdateProgressDlg;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -57,13 +60,28 @@ class CMainFrame : public QMainWindow {
   BOOL IsWinNT() { return TRUE; }
   void QuitService();
   int LoadAreaDevice();
-  // A command from a menu, the tool bar, the tray menu or WM_COMMAND.
+  // A command from a menu, the tool bar, the tray menu or WM_COMMAND: the id in the
+  // low word, the notification code in the high word.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  // Window message 1912 from the tree and the page libraries.
+  LRESULT OnFrameNotify(WPARAM wParam, LPARAM lParam);
+  // Whether the enabling rules allow the command in the present login and selection.
+  bool IsCommandEnabled(UINT id) const;
+  // Applies the enabling rules to the menus, the tool bar and the tray menu.
+  void EnableCommands();
+  // The tool bar shows the view button `nID` pressed, and only it.
+  BOOL PressViewButton(UINT nID);
+  // The translated tip of a command, at most 79 characters.
+  std::string OnToolTipText(UINT id);
+  // The bars offer no menu of their own.
+  QMenu* createPopupMenu() override { return nullptr; }
 
   HWND Handle() const { return m_hWnd; }
   bool IsDestroyed() const { return m_bDestroyed; }
   // Called once the window is closed for good (the application ends its loop).
   void SetOnClosed(std::function<void()> onClosed) { m_onClosed = std::move(onClosed); }
+  // Makes the system settings dialog (the settings library's factory by default).
+  void SetSysConfigFactory(std::function<ISysConfigDialog*()> create) { m_createSysConfig = std::move(create); }
   // Runs command 105 (the application object's).
   void SetTipCommand(std::function<void()> showTip) { m_showTip = std::move(showTip); }
 
@@ -78,6 +96,17 @@ class CMainFrame : public QMainWindow {
   TreePointMap& TreePoints() { return m_treePoints; }
   std::unordered_map<int, int>& IdTypes() { return m_idType; }
   int CurrentUser() const { return m_nCurUser; }
+  bool LoggedIn() const { return m_bLoggedIn; }
+  int SelectedID() const { return m_nSelID; }
+  int CurrentID() const { return m_nCurID; }
+  int SelectedType() const { return m_nSelType; }
+  int ViewMode() const { return m_nViewMode; }
+  int PlugPage() const { return m_nPlugPage; }
+  UINT ViewButton() const { return m_nViewButton; }
+  int PendingType() const { return m_nPendingType; }
+  // 'r' root, 'a' area or 'd' device: the kind of item selected.
+  char SelectedKind() const { return m_bDevSelected ? 'd' : m_bAreaSelected ? 'a' : m_bRootSelected ? 'r' : '?'; }
+  QToolBar* ToolBar() const { return m_wndToolBar; }
   QMenu* TrayMenu() const { return m_trayMenu; }
   QDockWidget* NavigationBar() const { return m_wndWorkspace; }
   QDockWidget* OutputBar() const { return m_wndOutput; }
@@ -122,8 +151,17 @@ class CMainFrame : public QMainWindow {
   // Login and logout, and the dialogs that need a logged-in operator (MainFrmDialogs.cpp).
   BOOL OnDialogCommand(UINT id);
   void OnLogin();
-  // Window message 1912 from the tree and the page libraries (the commands part).
-  LRESULT OnFrameNotify(WPARAM wParam, LPARAM lParam);
+  void CheckForUpdate();
+  void OpenSavedFiles();
+  // The command table (MainFrmCommands.cpp).
+  BOOL DispatchCommand(UINT id, WORD code, LPARAM lParam);
+  void ShowView(int nSelID, int nMode, int nTypeID, int nView);
+  void SetSelection(int id);
+  void SelectFromLParam(LPARAM lParam);
+  void OnTreeSelect(WORD code, LPARAM lParam);
+  void OnSuperior();
+  void ShowRecords(UINT button, int mode, WORD code, LPARAM lParam);
+  void KeepViewButtonPressed();
 
   // The view and the tree (MainFrmView.cpp).
   void InitialUpdateViews();
@@ -187,4 +225,7 @@ class CMainFrame : public QMainWindow {
   bool m_bClosing = false;  // the close that closeEvent lets through
   std::function<void()> m_onClosed;
   std::function<void()> m_showTip;
+  std::function<ISysConfigDialog*()> m_createSysConfig;
+  std::unique_ptr<CUpdateProgressDlg> m_pUpdateProgress;  // set as the scanner's display
+  pid_t m_viewerPid = -1;  // the viewer of saved files this monitor started
 };

@@ -25,6 +25,7 @@ MonitorEnvironment DefaultMonitorEnvironment() {
     return s ? s->size() : QSize(1024, 768);
   };
   env.now = [] { return std::time(nullptr); };
+  env.updateAtOnce = UpdateAtOnce;
   return env;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "update/Update.h"
+
 class IClientManage;
 
 struct MonitorEnvironment {
@@ -20,6 +22,8 @@ struct MonitorEnvironment {
   std::function<IClientManage*()> createClientManage;
   std::function<QSize()> screenSize;
   std::function<time_t()> now;
+  // The update scanner's one check.
+  std::function<int(tagUPDATESCAN)> updateAtOnce;
 };
 
 MonitorEnvironment& MonitorEnv();

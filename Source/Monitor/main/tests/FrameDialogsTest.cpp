@@ -6,28 +6,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "CommandRig.h"
 #include "LoginDlg.h"
-#include "MonitorFixture.h"
 #include "MonitorIds.h"
 #include "MonitorResources.h"
 
 namespace {
 
-class FrameDialogsTest : public mtest::MonitorTest {
+class FrameDialogsTest : public mtest::CommandTest {
  protected:
-  // The next modal dialog is handed to `act` once its loop runs; the names of the
-  // dialogs met are kept ("" when none was open).
-  void WhenModal(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [this, act] {
-      auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      met.push_back(dlg ? dlg->objectName().toStdString() : "");
-      if (dlg) act(dlg);
-    });
-  }
-  static void Close(QDialog* dlg) { dlg->reject(); }
   void Spin() { wtest::SpinUntil([] { return false; }, 30); }
-
-  std::vector<std::string> met;
+  static void Close(QDialog* dlg) { dlg->reject(); }
 };
 
 TEST_F(FrameDialogsTest, DialogsThatChangeTheSystemWaitForALogin) {

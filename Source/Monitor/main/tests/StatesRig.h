@@ -27,14 +27,19 @@ struct RecordingTree : IDeviceTree {
 };
 
 struct RecordingView : IMonitorView {
-  void ShowDevView(int, int, int, int, int) override {}
-  void ChangeUserID(int) override {}
+  // "sel,mode,user,type,view" per call.
+  void ShowDevView(int sel, int mode, int user, int type, int view) override {
+    shows.push_back(std::to_string(sel) + "," + std::to_string(mode) + "," + std::to_string(user) + "," +
+                    std::to_string(type) + "," + std::to_string(view));
+  }
+  void ChangeUserID(int user) override { users.push_back(user); }
   void NotifyPlugDevice(int dev, int type, int change) override {
     notices.push_back(std::to_string(dev) + "," + std::to_string(type) + "," + std::to_string(change));
   }
   void UpdateStatusItem(int dev, int level) override { items.push_back({dev, level}); }
-  std::vector<std::string> notices;
+  std::vector<std::string> notices, shows;
   std::vector<std::pair<int, int>> items;
+  std::vector<int> users;
 };
 
 struct RecordingBar : IAlarmBar {
