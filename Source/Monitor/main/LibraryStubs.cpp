@@ -1,9 +1,7 @@
 // Factories of the libraries that are not built yet: the monitor runs without them.
 #include "IAreaStatusPage.h"
 #include "IRecordPages.h"
-#include "ISysConfigDialog.h"
 
 extern "C" IAreaStatusPage* CreateAreaStatusPage(QWidget*) { return nullptr; }
 extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
 extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }
-extern "C" ISysConfigDialog* CreateSysConfigDlg() { return nullptr; }
