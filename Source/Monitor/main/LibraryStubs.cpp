@@ -1,7 +1,5 @@
 // Factories of the libraries that are not built yet: the monitor runs without them.
 #include "IRecordPages.h"
-#include "ISysConfigDialog.h"
 
 extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
 extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }
-extern "C" ISysConfigDialog* CreateSysConfigDlg() { return nullptr; }
