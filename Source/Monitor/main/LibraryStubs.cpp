@@ -3,5 +3,4 @@
 #include "IRecordPages.h"
 
 extern "C" IAreaStatusPage* CreateAreaStatusPage(QWidget*) { return nullptr; }
-extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
 extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }
