@@ -42,7 +42,7 @@ CHistoryFilterDlg::CHistoryFilterDlg(QWidget* pParent) : QDialog(pParent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group, 1);
   layout->addLayout(buttons);
-  resize(330, 400);
+  setMinimumSize(340, 400);
   connect(all, &QPushButton::clicked, this, [this] { OnChooseAll(); });
   connect(none, &QPushButton::clicked, this, [this] { OnCancelAll(); });
   connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
@@ -72,7 +72,8 @@ BOOL CHistoryFilterDlg::OnInitDialog() {
   m_bInit = true;
   TranslateWindow(this);
   wtxrecord::ClearList(m_list);
-  wtxrecord::AppendColumn(m_list, Tr("Parameter ID"), 60);
+  // Wider than the template's 60 pixels: the check box shares the cell.
+  wtxrecord::AppendColumn(m_list, Tr("Parameter ID"), 90);
   wtxrecord::AppendColumn(m_list, Tr("Parameter name"), 190);
 
   std::string sql = "select p_fieldtype,p_id,p_index,p_fieldname,p_fielddesc from t_param where dt_id=" +

@@ -59,7 +59,7 @@ COneTimeInfo::COneTimeInfo(QWidget* pParent) : QDialog(pParent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_list, 1);
   layout->addLayout(buttons);
-  resize(900, 420);
+  setMinimumSize(940, 320);
   connect(educe, &QPushButton::clicked, this, [this] { OnEduce(); });
   connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
   connect(close, &QPushButton::clicked, this, [this] { reject(); });
