@@ -1,5 +1,4 @@
 // Factories of the libraries that are not built yet: the monitor runs without them.
 #include "IRecordPages.h"
 
-extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
 extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }

@@ -73,7 +73,7 @@ class ViewTest : public wtest::ProgramFolderTest {
         return new FakeRecordPage<IHisEventPage>(p, "event", &pages, "历史事件 History events");
       };
     } else {
-      // Libraries that are missing: their factories give nothing.
+      // Libraries that give no page.
       links.createAreaStatus = [](QWidget*) -> IAreaStatusPage* { return nullptr; };
       links.createHistory = [](QWidget*) -> IHistoryPage* { return nullptr; };
       links.createHisEvent = [](QWidget*) -> IHisEventPage* { return nullptr; };
