@@ -4,4 +4,3 @@
 
 extern "C" IAreaStatusPage* CreateAreaStatusPage(QWidget*) { return nullptr; }
 extern "C" IHistoryPage* CreateHistoryPage(QWidget*) { return nullptr; }
-extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }
