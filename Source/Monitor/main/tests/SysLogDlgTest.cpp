@@ -16,24 +16,13 @@
 #include "VxDB.h"
 #include "VxSettings/CommonUtil.h"
 #include "VxTranslate/VxTranslate.h"
+#include "WattloreTesting/PdfPages.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
 const char* kStatus = "(Current %d/%d Page  %d records in total)";
-
-// Runs a poppler tool to its end; its standard output.
-std::string RunTool(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000)) {
-    p.kill();
-    p.waitForFinished();
-    return {};
-  }
-  return p.readAllStandardOutput().toStdString();
-}
 
 class SysLogDlgTest : public mtest::MonitorTest {
  protected:
@@ -345,14 +334,9 @@ class SysLogPrintTest : public SysLogDlgTest {
     double top, bottom;
   };
   static std::vector<Word> Words(const std::string& pdf, int page) {
-    std::string html = RunTool("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
-                                         QString::fromStdString(pdf), "-"});
     std::vector<Word> words;
-    QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    for (auto it = re.globalMatch(QString::fromStdString(html)); it.hasNext();) {
-      auto m = it.next();
-      words.push_back({m.captured(3).toStdString(), m.captured(1).toDouble() / 72 * 25.4, m.captured(2).toDouble() / 72 * 25.4});
-    }
+    for (const wtest::PdfWord& w : wtest::PdfWords(pdf, page))
+      words.push_back({w.text, w.yMin / 72 * 25.4, w.yMax / 72 * 25.4});
     return words;
   }
 };
@@ -372,7 +356,7 @@ TEST_F(SysLogPrintTest, FiftyNineRowsPrintOnTwoPages) {
   Print(dlg, pdf, &preview);
   EXPECT_NE(preview, nullptr);
   ASSERT_EQ(dlg.PrintList()->topLevelItemCount(), 59);
-  EXPECT_NE(RunTool("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           2\n"), std::string::npos);
+  EXPECT_EQ(wtest::PdfPageCount(pdf), 2);
 
   // Page 1: the title, 29 rows numbered from 1.
   auto first = Words(pdf, 1);
@@ -399,14 +383,13 @@ TEST_F(SysLogPrintTest, FiftyNineRowsPrintOnTwoPages) {
   EXPECT_EQ((row30 + 4)->text, "memo30");
   EXPECT_EQ(std::find_if(second.begin(), second.end(), [](const Word& w) { return w.text == "memo31"; }),
             second.end());
-  std::string text = RunTool("pdftotext", {"-f", "2", "-l", "2", QString::fromStdString(pdf), "-"});
+  std::string text = wtest::PdfPageText(pdf, 2);
   EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
   EXPECT_NE(text.find("2026-12-27"), std::string::npos);
 
   // The first page, for reviewers.
   std::string shot = wtest::ScreenshotFolder() + "/SysLogPrintPage";
-  RunTool("pdftoppm", {"-f", "1", "-l", "1", "-r", "80", "-png", "-singlefile", QString::fromStdString(pdf),
-                   QString::fromStdString(shot)});
+  wtest::PdfPageToPng(pdf, 1, shot);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(shot + ".png")));
 }
 
