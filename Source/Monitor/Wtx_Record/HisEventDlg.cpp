@@ -11,9 +11,11 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
+#include "GridCtrl.h"
 #include "VxAPI.h"
 #include "VxDB.h"
 #include "VxGUI/Color.h"
+#include "VxGUI/DialogUnits.h"
 #include "VxGUI/Exchange.h"
 #include "VxGUI/Prompt.h"
 #include "VxGUI/WaitCursor.h"
@@ -70,6 +72,8 @@ std::string FillNumbers(const std::string& format, std::initializer_list<int> va
 CHisEventDlg::CHisEventDlg(QWidget* pParent) : QDialog(pParent) {
   setObjectName(QString::number(IDD));
   if (pParent) setWindowFlags(Qt::Widget);
+  // The template's font, which its fixed places are made for.
+  setFont(vxgui::CDialogUnits::TemplateFont("宋体", 9));
   QDateTime t = QDateTime::currentDateTime();
   m_dtEnd = t.date();
   m_dtStart = t.addDays(-10).date();
@@ -161,6 +165,11 @@ CHisEventDlg::CHisEventDlg(QWidget* pParent) : QDialog(pParent) {
       {IDC_BUTTON_FILTER, 750, 50, 80, 24},
   };
   for (const Place& p : places) findChild<QWidget*>(QString::number(p.id))->setGeometry(p.x, p.y, p.w, p.h);
+  // The hidden print surface.
+  m_gridPrint = new CGridCtrl(this);
+  add(m_gridPrint, IDC_GRID_PRINT);
+  m_gridPrint->setGeometry(10, 10, 190, 290);
+  m_gridPrint->hide();
   resize(860, 520);
 
   connect(Button(IDC_BUTTON_FILTER), &QPushButton::clicked, this, [this] { OnButtonFilterEvent(); });
@@ -307,7 +316,10 @@ void CHisEventDlg::ShowDlgWindow(int nID, int nCmdShow, int nUserID) {
     UpdateData(true);
     InitData();
     ChangUserID(nUserID);
-    if (m_bInit) FitToParent();
+    if (m_bInit) {
+      FitToParent();
+      OnSize(width(), height());  // a page not yet on screen gets no resize event
+    }
     update();
   }
   setVisible(nCmdShow != 0);

@@ -1,6 +1,7 @@
 // The event page's four operations: confirm, clear, export and print.
 #include <QTreeWidget>
 
+#include "GridCtrl.h"
 #include "HisEventDlg.h"
 #include "RepairMemoDlg.h"
 #include "VxAPI.h"
@@ -159,8 +160,45 @@ int CHisEventDlg::Export() {
   return 1;
 }
 
-int CHisEventDlg::Print() { return 1; }
+int CHisEventDlg::Print() {
+  vxgui::CWaitCursor wait;
+  if (m_nRecordCount <= 0 || !m_gridPrint) return 1;
+  const std::string sql = "select " + m_strQuery;
+  // Sized from what the query returns now: events written or deleted since the count
+  // neither overflow the grid nor leave blank rows.
+  m_gridPrint->DeleteAllItems();
+  m_gridPrint->SetColumnCount(COLUMNS);
+  m_gridPrint->SetRowCount(1);
+  m_gridPrint->SetFixedRowCount(1);
+  m_gridPrint->SetFixedColumnCount(1);
+  if (m_strQuery.empty() || !m_pDB || !m_pDB->Open(sql.c_str())) return 1;
+  const int rows = m_pDB->GetRecordCount();
+  if (rows <= 0) return 1;
+  m_gridPrint->SetRowCount(rows + 1);
+  for (int c = 0; c < COLUMNS; ++c) {
+    m_gridPrint->SetItemText(0, c, m_arrTitle[c]);
+    m_gridPrint->SetItemFormat(0, c, DT_WORDBREAK);
+  }
+  constexpr UINT kRowFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+  int r = 1;
+  for (m_pDB->MoveFirst(); !m_pDB->IsEof() && r <= rows; m_pDB->MoveNext(), ++r) {
+    std::array<std::string, COLUMNS> cells;
+    int elId = 0, key = 0;
+    ReadRow(cells, elId, key);
+    for (int c = 0; c < COLUMNS; ++c) {
+      m_gridPrint->SetItemText(r, c, cells[c]);
+      m_gridPrint->SetItemFormat(r, c, kRowFormat);
+    }
+  }
+  m_gridPrint->AutoSize();
+  wait.Restore();
+  m_gridPrint->PrintPreview();
+  return 1;
+}
 
-void CHisEventDlg::DataPrint() {}
+void CHisEventDlg::DataPrint() {
+  if (!m_gridPrint) return;
+  m_gridPrint->Print();
+}
 
 extern "C" IHisEventPage* CreateHisEventPage(QWidget* parent) { return new CHisEventDlg(parent); }
