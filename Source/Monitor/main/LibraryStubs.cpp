@@ -1,4 +1,3 @@
 // Factories of the libraries that are not built yet: the monitor runs without them.
 #include "IRecordPages.h"
 
-extern "C" IHisEventPage* CreateHisEventPage(QWidget*) { return nullptr; }
