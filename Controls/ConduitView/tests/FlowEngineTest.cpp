@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "FlowEngine.h"
+#include "PipeKinds.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ std::string Describe(const Blocks& blocks) {
   return s.empty() ? "none" : s;
 }
 
-enum Kind { Hor, Ver, LeftTop, RightTop };
-
-std::unique_ptr<CFlowEngine> Make(Kind kind, const int32_t* pd) {
-  switch (kind) {
-    case Hor: return std::make_unique<CHorFlowEngine>();
-    case Ver: return std::make_unique<CVerFlowEngine>();
-    case LeftTop: return std::make_unique<CLeftTopFlowEngine>(pd);
-    case RightTop: return std::make_unique<CRightTopFlowEngine>(pd);
-  }
-  return nullptr;
-}
+std::unique_ptr<CFlowEngine> Make(Kind kind, const int32_t* pd) { return MakeEngine(kind, pd); }
 
 struct EngineCase {
   const char* what;
@@ -224,13 +214,7 @@ class BodyPixels : public ::testing::TestWithParam<BodyCase> {};
 TEST_P(BodyPixels, PaintWhereGdiPaints) {
   const BodyCase& c = GetParam();
   int32_t pd = 12;
-  std::unique_ptr<CPipeBody> body;
-  switch (c.kind) {
-    case Hor: body = std::make_unique<CHorPipeBody>(&pd); break;
-    case Ver: body = std::make_unique<CVerPipeBody>(&pd); break;
-    case LeftTop: body = std::make_unique<CLeftTopPipeBody>(&pd); break;
-    case RightTop: body = std::make_unique<CRightTopPipeBody>(&pd); break;
-  }
+  std::unique_ptr<CPipeBody> body = MakeBody(c.kind, &pd);
   QImage img = Render(*body, nullptr);
   for (const Pixel& px : c.pixels)
     EXPECT_EQ(img.pixel(px.x, px.y), px.colour) << c.what << " at " << px.x << "," << px.y;
@@ -287,11 +271,7 @@ TEST(Bodies, HugeDiametersClipAndNeverOverflow) {
   for (int32_t pd : {INT32_MIN, -12, INT32_MAX}) {
     int32_t value = pd;
     for (Kind kind : {Hor, Ver, LeftTop, RightTop}) {
-      std::unique_ptr<CPipeBody> body;
-      if (kind == Hor) body = std::make_unique<CHorPipeBody>(&value);
-      if (kind == Ver) body = std::make_unique<CVerPipeBody>(&value);
-      if (kind == LeftTop) body = std::make_unique<CLeftTopPipeBody>(&value);
-      if (kind == RightTop) body = std::make_unique<CRightTopPipeBody>(&value);
+      std::unique_ptr<CPipeBody> body = MakeBody(kind, &value);
       QImage img = Render(*body, nullptr);
       QRegion shape = body->Shape(VxRect::FromQRect(img.rect()));
       EXPECT_TRUE(QRegion(img.rect()).united(shape) == QRegion(img.rect())) << kind << " " << pd;

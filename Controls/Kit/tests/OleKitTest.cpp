@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <filesystem>
 
+#include "RunRegSvr.h"
 #include "TestOleControl.h"
 #include "VxGUI/DialogUnits.h"
 #include "VxPlatform/Profile.h"
@@ -203,18 +203,7 @@ class SelfRegistration : public wtest::ProgramFolderTest {
     for (const char* m : {"KitOleControls.so", "KitOleBadClass.so"})
       std::filesystem::copy_file(std::string(KIT_OLE_MODULE_DIR) + m, folder_.File(m));
   }
-  // VxRegSvr's exit code; its error output in `err`.
-  int RegSvr(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(KIT_REGSVR, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished();
-    }
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  }
+  int RegSvr(const QStringList& args, QString* err = nullptr) { return RunRegSvr(args, err); }
 };
 
 TEST_F(SelfRegistration, WritesEveryKeyAndRemovesThemAgain) {
