@@ -296,4 +296,21 @@ TEST_F(SelfRegistration, ClassObjectsByIdOnly) {
   EXPECT_NE(dynamic_cast<CVxOleControl*>(c.get()), nullptr);
 }
 
+TEST(OleKit, ModulePagesAndClassesByTheirIds) {
+  static CVxClassFactoryOf<COleGauge> factory;
+  const CVxControlModule module("KitOleControls", {kOleLibid, 1, 0, "Kit"},
+                                {{{kOleGaugeClsid, kOleGaugeProgId, "OleGauge Control", 1, false, 0}, &factory}},
+                                {{kOleGaugePageClsid, "", "Page", [] { return new CVxPropertyPage("Colours", 100, 40); }}});
+  std::unique_ptr<CVxPropertyPage> page(module.CreatePage("3c1e7a40-5b2d-4f8e-9a61-2d7c0b4e8f32"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Caption(), "Colours");
+  EXPECT_EQ(module.CreatePage(kOleGaugeClsid), nullptr) << "a control is no page";
+  EXPECT_EQ(module.CreatePage("junk"), nullptr);
+  CVxClassFactory* f = nullptr;
+  EXPECT_EQ(module.GetClassObject(kOleGaugePageClsid, &f), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(module.GetClassObject(nullptr, &f), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(module.GetClassObject(kOleGaugeClsid, &f), S_OK);
+  EXPECT_EQ(f, &factory);
+}
+
 }  // namespace
