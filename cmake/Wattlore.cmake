@@ -22,7 +22,8 @@ endfunction()
 
 # Every program and library carries a version record in the ELF section
 # ".wattlore_version" (read by CVxFileVersion): "WLVER1", then key=value texts.
-# A target may set WATTLORE_FILE_VERSION / WATTLORE_PRODUCT_NAME to differ.
+# A target may set WATTLORE_FILE_VERSION / WATTLORE_PRODUCT_NAME to differ, and
+# WATTLORE_PRODUCT_VERSION / WATTLORE_FILE_DESCRIPTION.
 set(WATTLORE_COPYRIGHT "Copyright (C) 2004-2026 Orvane")
 function(wattlore_add_version_record target)
   get_target_property(_type ${target} TYPE)
@@ -41,13 +42,22 @@ function(wattlore_add_version_record target)
   if(NOT _product)
     set(_product "Wattlore")
   endif()
+  get_target_property(_product_version ${target} WATTLORE_PRODUCT_VERSION)
+  if(NOT _product_version)
+    set(_product_version "${PROJECT_VERSION}.0")
+  endif()
+  get_target_property(_description ${target} WATTLORE_FILE_DESCRIPTION)
+  set(_extra "")
+  if(_description)
+    set(_extra "FileDescription=${_description}\\0")
+  endif()
   set(_file ${CMAKE_BINARY_DIR}/version/${target}_version.c)
   file(CONFIGURE OUTPUT ${_file} CONTENT
 "/* Generated: the version record of ${target}. */
 __attribute__((used, section(\".wattlore_version\"), aligned(1)))
 static const char wattlore_version_record[] =
     \"WLVER1\\0ProductName=${_product}\\0LegalCopyright=${WATTLORE_COPYRIGHT}\\0\"
-    \"FileVersion=${_file_version}\\0ProductVersion=${PROJECT_VERSION}.0\\0\";
+    \"FileVersion=${_file_version}\\0ProductVersion=${_product_version}\\0${_extra}\";
 ")
   target_sources(${target} PRIVATE ${_file})
 endfunction()

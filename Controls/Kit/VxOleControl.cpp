@@ -135,7 +135,7 @@ bool CVxOleControl::DoVerb(int verb) {
 }
 
 int CVxOleControl::ShowPropertyPage() {
-  CVxPropertyFrame frame(GetUserTypeName(), CreatePropertyPages(), this);
+  CVxPropertyFrame frame(GetUserTypeName(), CreatePropertyPages(), window());
   return frame.Run();
 }
 

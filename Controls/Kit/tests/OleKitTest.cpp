@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <filesystem>
 
+#include "RunRegSvr.h"
 #include "TestOleControl.h"
 #include "VxGUI/DialogUnits.h"
 #include "VxPlatform/Profile.h"
@@ -203,18 +203,7 @@ class SelfRegistration : public wtest::ProgramFolderTest {
     for (const char* m : {"KitOleControls.so", "KitOleBadClass.so"})
       std::filesystem::copy_file(std::string(KIT_OLE_MODULE_DIR) + m, folder_.File(m));
   }
-  // VxRegSvr's exit code; its error output in `err`.
-  int RegSvr(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(KIT_REGSVR, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    if (p.state() != QProcess::NotRunning) {
-      p.kill();
-      p.waitForFinished();
-    }
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  }
+  int RegSvr(const QStringList& args, QString* err = nullptr) { return RunRegSvr(args, err); }
 };
 
 TEST_F(SelfRegistration, WritesEveryKeyAndRemovesThemAgain) {
@@ -305,6 +294,23 @@ TEST_F(SelfRegistration, ClassObjectsByIdOnly) {
   ASSERT_NE(f, nullptr);
   std::unique_ptr<CVxControl> c(f->CreateInstance(nullptr));
   EXPECT_NE(dynamic_cast<CVxOleControl*>(c.get()), nullptr);
+}
+
+TEST(OleKit, ModulePagesAndClassesByTheirIds) {
+  static CVxClassFactoryOf<COleGauge> factory;
+  const CVxControlModule module("KitOleControls", {kOleLibid, 1, 0, "Kit"},
+                                {{{kOleGaugeClsid, kOleGaugeProgId, "OleGauge Control", 1, false, 0}, &factory}},
+                                {{kOleGaugePageClsid, "", "Page", [] { return new CVxPropertyPage("Colours", 100, 40); }}});
+  std::unique_ptr<CVxPropertyPage> page(module.CreatePage("3c1e7a40-5b2d-4f8e-9a61-2d7c0b4e8f32"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Caption(), "Colours");
+  EXPECT_EQ(module.CreatePage(kOleGaugeClsid), nullptr) << "a control is no page";
+  EXPECT_EQ(module.CreatePage("junk"), nullptr);
+  CVxClassFactory* f = nullptr;
+  EXPECT_EQ(module.GetClassObject(kOleGaugePageClsid, &f), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(module.GetClassObject(nullptr, &f), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(module.GetClassObject(kOleGaugeClsid, &f), S_OK);
+  EXPECT_EQ(f, &factory);
 }
 
 }  // namespace
