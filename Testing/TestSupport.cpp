@@ -57,6 +57,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
+std::vector<std::string> LeftInShm() {
+  const char* prefix = std::getenv("WATTLORE_IPC_PREFIX");
+  const std::string mark = std::string("wattlore.") + (prefix ? prefix : "");
+  const std::string traceBlock = mark + std::to_string(getpid());
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(mark, 0) == 0 && name != traceBlock && name != traceBlock + ".lock") left.push_back(name);
+  }
+  return left;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream ss;

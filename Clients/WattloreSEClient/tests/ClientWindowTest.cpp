@@ -399,7 +399,8 @@ TEST_F(ClientWindow, ManagedClientEndToEnd) {
   ups2.SetItems(NET_CMD_QUERY_DATA, wtest::SimUpsData(failing));
   ups4.SetItems(NET_CMD_QUERY_DATA, wtest::SimUpsData(failing));
   ASSERT_TRUE(wtest::SpinUntil([&] { return CrisisTestAccess::Pending(*dlg_->Crisis(), CRISIS_CAUSE_AC); }));
-  EXPECT_TRUE(listener.Saw(MSGID_CRISIS_AC_FAIL, 1));
+  // The crisis channel's engine delivers on its own thread.
+  EXPECT_TRUE(wtest::WaitFor([&] { return listener.Saw(MSGID_CRISIS_AC_FAIL, 1); }));
   seconds_ += 129;
   CrisisTestAccess::Tick(*dlg_->Crisis());
   EXPECT_TRUE(power_.Calls().empty());

@@ -148,7 +148,7 @@ class CMainFrame : public QMainWindow {
   void ConnectAction(QAction* action);
   QWidget* BarOf(UINT id);
   void ToggleBar(UINT id);
-  // Login and logout, and the dialogs that need a logged-in operator (MainFrmDialogs.cpp).
+  // Login and logout, and the dialogs and programs the commands open (MainFrmDialogs.cpp).
   BOOL OnDialogCommand(UINT id);
   void OnLogin();
   void CheckForUpdate();

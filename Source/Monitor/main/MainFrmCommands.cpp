@@ -189,6 +189,7 @@ void CMainFrame::OnTreeSelect(WORD code, LPARAM lParam) {
 void CMainFrame::OnSuperior() {
   if (m_nCurID == kRoot) return;
   int target = m_nCurID > kRoot ? kRoot : WarnStates().GetDevInfo(m_nCurID, 1);
+  if (target < kRoot) return;  // a device without a record has no area to go to
   if (m_nViewMode == MODE_PLUG || m_nViewMode == MODE_HIS_RECORD) {
     PressViewButton(ID_VIEW_AREASTATUS);
     m_nViewMode = MODE_AREA_STATUS;
@@ -230,7 +231,7 @@ BOOL CMainFrame::DispatchCommand(UINT id, WORD code, LPARAM lParam) {
       static constexpr UINT order[] = {ID_DEV_ADD, ID_DEV_MODIFY, ID_DEV_DELETE, ID_AREA_ADD, ID_AREA_MODIFY, ID_AREA_DELETE};
       int n = 1;
       while (order[n - 1] != id) ++n;
-      if (m_pView) m_pView->ShowDevView(m_nSelID, MODE_MANAGE, m_nCurUser, m_nSelType, n);
+      ShowView(m_nSelID, MODE_MANAGE, m_nSelType, n);
       return TRUE;
     }
     case ID_CTRL_TESTING: ShowView(m_nCurID, MODE_TESTING, m_nSelType, 0); return TRUE;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ControlSocket.h"
+#include "NetCommTesting.h"
 #include "ServiceHost.h"
 #include "VxAPI.h"
 #include "VxPlatform/NamedObject.h"
@@ -88,8 +89,16 @@ int main(int argc, char** argv) {
   HostOptions options;
   // Tests shorten the wait between database attempts.
   if (const char* ms = getenv("WATTLORE_DB_RETRY_MS")) options.dbRetryInterval = std::chrono::milliseconds(atoi(ms));
+  // Tests poll their simulated adapters every few hundred milliseconds, not every minute.
+  ModuleSetup setup;
+  if (const char* ms = getenv("WATTLORE_POLL_MS"); ms && atoi(ms) > 0)
+    setup.netComm = [period = atoi(ms)](CVxNetComm& link) {
+      netcomm::NetCommTiming timing;
+      timing.periodMs = period;
+      NetCommTestAccess::SetTiming(link, timing);
+    };
   // Made before the service framework, which calls it on a stop signal until it is gone.
-  CServiceMainDlg host(BuiltInModules(), options);
+  CServiceMainDlg host(BuiltInModules(setup), options);
 
   // The verbs (install, start, stop, remove, help) run before the instance mark is
   // taken: stop and remove are meant for the instance that runs.

@@ -12,6 +12,15 @@ namespace wtest {
 // A script of the schema folder ("wattlore.sql", "fixtures.sql"), read whole.
 std::string SqlScript(const std::string& name);
 
+// On the fixtures: a mains item (parameter 0x8007 of the UPS type, history column
+// MainsFail) whose value 1 raises the fixtures' "Mains failure" (definition 6).
+inline constexpr const char* kMainsFailureCondition =
+    "ALTER TABLE t_ups_history ADD COLUMN MainsFail DOUBLE NULL DEFAULT NULL;"
+    "INSERT INTO t_param (p_index, p_id, p_cmdup, ab_t_id, dt_id, ls_type, p_fieldname, p_fieldtype,"
+    " p_fielddesc, p_unit, p_adjustk, p_listshow) VALUES"
+    " (23, 32775, 6, 1, 1, 3, 'MainsFail', 3, 'Mains failure', '', 1, 1);"
+    "INSERT INTO t_warncond (wd_id, p_index, wc_mask, wc_value1, wc_value2) VALUES (6, 23, 5, 1, 0)";
+
 class SchemaDatabase {
  public:
   // kSchema: what an installation gets (the tables and the seeded configuration);

@@ -54,6 +54,9 @@ int WaitChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::second
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 std::string ReadWholeFile(const std::string& path);
+// The shared-memory objects of this test's IPC prefix that are still in /dev/shm, but
+// for the trace block this process keeps for its whole life.
+std::vector<std::string> LeftInShm();
 // The lines of `text` split at "\n", without it; a last line without one counts too.
 std::vector<std::string> SplitLines(const std::string& text);
 

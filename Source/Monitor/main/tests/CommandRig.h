@@ -30,11 +30,13 @@ class CommandTest : public MonitorTest {
     MonitorTest::TearDown();
   }
 
-  // The frame on `db`, with the administrator's password "s3cret".
-  void StartFrame(const wtest::TestDatabase& server, wtest::SchemaDatabase& db, const std::string& more = "") {
+  // The frame on `db`, with the administrator's password "s3cret"; the service's mark
+  // is taken unless a real service holds it.
+  void StartFrame(const wtest::TestDatabase& server, wtest::SchemaDatabase& db, const std::string& more = "",
+                  bool takeMark = true) {
     WriteSettings(server, db.Name(), more);
     ASSERT_EQ(db.Execute("update t_user set u_password='" + EncodePassword("s3cret") + "' where u_id=1"), "");
-    TakeServiceMark();
+    if (takeMark) TakeServiceMark();
     frame = std::make_unique<CMainFrame>();
     ASSERT_EQ(frame->Create(), 0);
     prompt.Clear();  // the boxes of the seeded plug-ins, which the test folder lacks

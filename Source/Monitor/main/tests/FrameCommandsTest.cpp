@@ -271,6 +271,7 @@ TEST_F(FrameCommandsTest, SuperiorGoesOneLevelUp) {
       {3, 12, ID_REC_HISEVENT, "3002,-11,0,0,0", 3002, -11},
       {3001, 0, ID_REC_HISEVENT, "3000,-11,0,0,0", 3000, -11},
       {3000, 0, ID_VIEW_AREASTATUS, "", 3000, -10},  // the root has none
+      {9, 1, ID_VIEW_AREASTATUS, "", 9, -10},        // a device without a record has none either
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
@@ -282,7 +283,7 @@ TEST_F(FrameCommandsTest, SuperiorGoesOneLevelUp) {
     EXPECT_EQ(view.shows, *c.show ? std::vector<std::string>{c.show} : std::vector<std::string>{});
     EXPECT_EQ(frame->CurrentID(), c.to);
     EXPECT_EQ(frame->SelectedID(), c.to);
-    EXPECT_EQ(frame->SelectedKind(), c.to == 3000 ? 'r' : 'a');
+    EXPECT_EQ(frame->SelectedKind(), c.to == 3000 ? 'r' : c.to > 3000 ? 'a' : 'd');
     EXPECT_EQ(frame->ViewMode(), c.mode);
     EXPECT_EQ(tree.selected, *c.show ? std::vector<int>{c.to} : std::vector<int>{});
   }

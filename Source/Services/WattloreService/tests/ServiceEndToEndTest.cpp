@@ -60,19 +60,6 @@ class ServiceEndToEndTest : public wtest::ProgramFolderTest {
   void TearDown() override {
     if (host_.joinable()) host_.join();
   }
-  // Named objects of this test that are still there, but for the trace block this
-  // process keeps for its whole life.
-  std::vector<std::string> LeftInShm() {
-    const std::string mark = std::string("wattlore.") + getenv("WATTLORE_IPC_PREFIX");
-    const std::string traceBlock = mark + std::to_string(getpid());
-    std::vector<std::string> left;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ec)) {
-      std::string name = e.path().filename().string();
-      if (name.rfind(mark, 0) == 0 && name != traceBlock && name != traceBlock + ".lock") left.push_back(name);
-    }
-    return left;
-  }
   std::thread host_;
 };
 
@@ -91,12 +78,8 @@ TEST_F(ServiceEndToEndTest, ValuesAlarmsMailOfflineAndStop) {
     ASSERT_EQ(db.Execute("UPDATE t_ambrel SET ab_ip='" + sim->Address() + "', ab_port=" + std::to_string(sim->Port()) +
                          " WHERE ab_id=" + std::to_string(dev)),
               "");
-  ASSERT_EQ(db.Execute("UPDATE t_ambrel SET ab_enable=0 WHERE ab_id=3; DELETE FROM t_warnevent WHERE ab_id=1;"
-                       "ALTER TABLE t_ups_history ADD COLUMN MainsFail DOUBLE NULL DEFAULT NULL;"
-                       "INSERT INTO t_param (p_index, p_id, p_cmdup, ab_t_id, dt_id, ls_type, p_fieldname, p_fieldtype,"
-                       " p_fielddesc, p_unit, p_adjustk, p_listshow) VALUES"
-                       " (23, 32775, 6, 1, 1, 3, 'MainsFail', 3, 'Mains failure', '', 1, 1);"
-                       "INSERT INTO t_warncond (wd_id, p_index, wc_mask, wc_value1, wc_value2) VALUES (6, 23, 5, 1, 0)"),
+  ASSERT_EQ(db.Execute(std::string("UPDATE t_ambrel SET ab_enable=0 WHERE ab_id=3; DELETE FROM t_warnevent WHERE ab_id=1;") +
+                       wtest::kMainsFailureCondition),
             "");
   folder_.WriteFile("WattloreSE.ini", e2e::Settings(server, db.Name(), smtp.Port()));
   ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "CutTime", "2"));
@@ -139,7 +122,7 @@ TEST_F(ServiceEndToEndTest, ValuesAlarmsMailOfflineAndStop) {
   ASSERT_EQ(channel.SendMsg(quit, 0), 1);
   host_.join();
   channel.StopEngine();
-  EXPECT_EQ(LeftInShm(), std::vector<std::string>{});
+  EXPECT_EQ(wtest::LeftInShm(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // program folder, so the record survives the library being closed. PLUG_KIND picks
 // the fault: 0 good, 1 Init fails, 2 no export, 3 no object, 4 one shared object,
 // 5 no status page.
+#include <QLabel>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,9 @@ class TestPlug final : public CPlugObject {
  public:
   BOOL Init(QWidget* parent, int type) override {
     Log("Init " + Num(type) + (parent && parent->objectName() == "CWattloreSEView" ? " view" : " other"));
-    m_status = new QWidget(parent);
+    m_status = new QLabel(parent);
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet("background: #f4f7fb; font-size: 16px;");
     m_status->hide();
     new vxgui::WindowBridge(m_status, [](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
       Log("Message " + Num(msg) + " " + Num(static_cast<long>(w)) + " " + Num(static_cast<long>(l)));
@@ -38,6 +41,18 @@ class TestPlug final : public CPlugObject {
   void Resize() override { Log("Resize"); }
   void Show(int type, int user, int dev, int view, int cmd) override {
     Log("Show " + Num(type) + " " + Num(user) + " " + Num(dev) + " " + Num(view) + " " + Num(cmd));
+    // Shown (5): the page of the device, above the view's tab bar.
+    if (cmd == 5 && m_status->parentWidget()) {
+      static const char* const pages[] = {"", "Status chart", "Curve chart", "List chart", "Information"};
+      m_status->setText(QString("%1 of device %2 (plug-in %3)")
+                            .arg(view >= 1 && view <= 4 ? pages[view] : "Page")
+                            .arg(dev)
+                            .arg(PLUG_NAME));
+      m_status->setGeometry(m_status->parentWidget()->rect().adjusted(0, 0, 0, -24));
+      m_status->show();
+    } else if (cmd == 0) {
+      m_status->hide();
+    }
   }
   void OnDeviceChange(int dev, int reason) override { Log("OnDeviceChange " + Num(dev) + " " + Num(reason)); }
   void Release() override {
@@ -57,7 +72,7 @@ class TestPlug final : public CPlugObject {
 
  private:
   ~TestPlug() = default;
-  QWidget* m_status = nullptr;
+  QLabel* m_status = nullptr;
 };
 
 [[maybe_unused]] TestPlug* gShared = nullptr;
