@@ -28,6 +28,8 @@ struct TreeLinks {
 };
 
 class CLeftView : public QTreeWidget, public IDeviceTree {
+  Q_OBJECT
+
  public:
   static constexpr int kDataRole = Qt::UserRole;         // item data
   static constexpr int kImageRole = Qt::UserRole + 1;    // image index, -1 none
