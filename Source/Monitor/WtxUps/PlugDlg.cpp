@@ -2,13 +2,13 @@
 
 #include <QContextMenuEvent>
 #include <QPainter>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "MonitorIds.h"
 #include "PlugCore/Bridge.h"
+#include "RatingText.h"
 #include "PlugCore/PlugMsgClient.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -29,19 +29,6 @@ namespace {
 constexpr int kHeader = 40;
 constexpr int kLampWidth = 85;
 constexpr float kDefaultRating = 12.0f;
-
-// The single-phase battery rating: a text read without the locale; not a number: 0.
-float ParseRating(const CVxkData& value) {
-  const char* text = value.Get_string();
-  if (!text) return 0.0f;
-  while (*text == ' ' || *text == '\t') ++text;
-  double v = 0;
-  const char* end = text + std::strlen(text);
-  if (*text == '+') ++text;
-  auto [ptr, ec] = std::from_chars(text, end, v);
-  (void)ptr;
-  return ec == std::errc() && std::isfinite(v) ? static_cast<float>(v) : 0.0f;
-}
 
 }  // namespace
 
