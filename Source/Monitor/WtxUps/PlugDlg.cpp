@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "MonitorIds.h"
-#include "PlugCore/Bridge.h"
 #include "RatingText.h"
 #include "PlugCore/PlugMsgClient.h"
 #include "VxAPI.h"
@@ -443,7 +442,9 @@ void CPlugDlg::paintEvent(QPaintEvent*) {
 
 void CPlugDlg::contextMenuEvent(QContextMenuEvent* event) {
   // The view opens its device menu at that point.
-  HWND view = plugcore::BridgeHandle(parentWidget());
+  QWidget* parent = parentWidget();
+  auto* bridge = parent ? parent->findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  HWND view = bridge ? bridge->Handle() : nullptr;
   if (!view) return;
   const QPoint g = event->globalPos();
   const LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(g.y() & 0xFFFF) << 16) | (g.x() & 0xFFFF));
