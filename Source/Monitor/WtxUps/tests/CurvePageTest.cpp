@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <cmath>
 
+#include "ControlKit/ControlRegistry.h"
 #include "DevCurveDlg.h"
 #include "Instruments/Instruments.h"
 #include "PlugCore/Presence.h"
 #include "WattloreTesting/Screenshot.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace {
 
@@ -203,6 +205,20 @@ TEST_F(CurvePageTest, AHiddenPageAddsNothing) {
   page_->OnTimer();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"put 22 double 100", "invoke 118 short 0 double 0",
                                                "invoke 125 double 0.1 text 13:05:09"}));
+}
+
+TEST_F(CurvePageTest, WithoutItsChartThePageStaysEmpty) {
+  CControlRegistry::Instance().Unregister(CLSID_STRIP);
+  wtest::WatchCapture watch;
+  Make(Variant::ThreePhase);
+  CVxAutoRegister<CStrip> again(CLSID_STRIP, "");
+  EXPECT_EQ(page_->Chart(), nullptr);
+  EXPECT_EQ(watch.Count("CreateControl"), 1u);
+  auto words = Words({35, 30});
+  page_->SetDevice(words.data());
+  page_->OnDeviceData(35, Long(35, 220));
+  page_->OnTimer();
+  EXPECT_FLOAT_EQ(page_->Latest(0), 220.0f);
 }
 
 TEST(BatteryPercentTest, Table) {
