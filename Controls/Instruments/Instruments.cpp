@@ -480,15 +480,22 @@ void CStrip::paintEvent(QPaintEvent*) {
     p.drawPath(path);
   }
   p.setRenderHint(QPainter::Antialiasing, false);
-  for (const Mark& m : m_marks) {
+  // Newest first; a text that would run into the one to its right is left out.
+  double freeRight = width();
+  for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it) {
+    const Mark& m = *it;
     const long long back = newest - m.step;
     if (back < 0 || back >= kSamples) continue;
     const double x = area.right() - back * dx;
     p.setPen(QPen(C(m_gridColor), 1, Qt::DashLine));
     p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    const QString text = QString::fromStdString(m.text);
+    const double half = p.fontMetrics().horizontalAdvance(text) / 2.0 + 2;
+    if (x + half > freeRight) continue;
     p.setPen(C(m_labelColor));
     const double y = area.bottom() + 2 + m.position * (height() - area.bottom());
-    p.drawText(QRectF(x - 40, y, 80, 14), Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(m.text));
+    p.drawText(QRectF(x - half, y, 2 * half, 14), Qt::AlignHCenter | Qt::AlignTop, text);
+    freeRight = x - half;
   }
   p.setPen(C(m_labelColor));
   for (size_t i = 1; i < m_labels.size(); ++i) {

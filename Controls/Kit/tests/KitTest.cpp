@@ -130,7 +130,11 @@ TEST(Kit, EventsCarryTheirDispids) {
   QApplication::sendEvent(&g, &release);
   QApplication::sendEvent(&g, &releaseOutside);
   QApplication::sendEvent(&g, &dblEvent);
-  EXPECT_EQ(fired, (std::vector<int>{DISPID_CLICK, DISPID_DBLCLICK}));
+  int ready = -1;
+  QObject::connect(&g, &CVxControl::ReadyStateChange, [&](int state) { ready = state; });
+  g.BecomeReady();
+  EXPECT_EQ(fired, (std::vector<int>{DISPID_CLICK, DISPID_DBLCLICK, DISPID_READYSTATECHANGE}));
+  EXPECT_EQ(ready, 4);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(dbl, 1);
 }

@@ -26,6 +26,9 @@ class CTestGauge : public CVxControl {
     return map;
   }
 
+  // As a control that finished loading.
+  void BecomeReady() { FireReadyStateChange(4); }
+
   double GetValue() const { return m_value; }
   HRESULT SetValue(double v) {
     if (v < 0 || v > 100) return S_FALSE;

@@ -28,9 +28,9 @@ bool SameValue(const CVxkData& a, const CVxkData& b) {
   }
 }
 
-CPlugMsgClient::CPlugMsgClient(std::string module) : m_module(std::move(module)) {
-  m_devices.reserve(4096);
-}
+// The map grows with the devices it meets; a table sized for every possible device
+// up front would cost more than the values of a small installation.
+CPlugMsgClient::CPlugMsgClient(std::string module) : m_module(std::move(module)) {}
 
 CPlugMsgClient::~CPlugMsgClient() {
   m_bStopping = true;

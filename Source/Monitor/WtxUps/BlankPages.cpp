@@ -1,5 +1,6 @@
-// The pages the container makes until their own issues replace them: empty white
-// pages that take the container's calls and show nothing.
+// The pages the container makes; those not built yet are empty white pages that take
+// the container's calls and show nothing.
+#include "DevCurveDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -29,7 +30,7 @@ PageMakers DefaultPageMakers() {
   m.status = Blank<CStatusPageBase>();
   m.lamps = Blank<CLampPageBase>();
   m.list = Blank<CListPageBase>();
-  m.curve = Blank<CCurvePageBase>();
+  m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
   m.info = Blank<CInfoPageBase>();
   m.envi = Blank<CEnviPageBase>();
   return m;

@@ -2,13 +2,12 @@
 
 #include <QContextMenuEvent>
 #include <QPainter>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
 #include "MonitorIds.h"
-#include "PlugCore/Bridge.h"
+#include "RatingText.h"
 #include "PlugCore/PlugMsgClient.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -29,19 +28,6 @@ namespace {
 constexpr int kHeader = 40;
 constexpr int kLampWidth = 85;
 constexpr float kDefaultRating = 12.0f;
-
-// The single-phase battery rating: a text read without the locale; not a number: 0.
-float ParseRating(const CVxkData& value) {
-  const char* text = value.Get_string();
-  if (!text) return 0.0f;
-  while (*text == ' ' || *text == '\t') ++text;
-  double v = 0;
-  const char* end = text + std::strlen(text);
-  if (*text == '+') ++text;
-  auto [ptr, ec] = std::from_chars(text, end, v);
-  (void)ptr;
-  return ec == std::errc() && std::isfinite(v) ? static_cast<float>(v) : 0.0f;
-}
 
 }  // namespace
 
@@ -456,7 +442,9 @@ void CPlugDlg::paintEvent(QPaintEvent*) {
 
 void CPlugDlg::contextMenuEvent(QContextMenuEvent* event) {
   // The view opens its device menu at that point.
-  HWND view = plugcore::BridgeHandle(parentWidget());
+  QWidget* parent = parentWidget();
+  auto* bridge = parent ? parent->findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  HWND view = bridge ? bridge->Handle() : nullptr;
   if (!view) return;
   const QPoint g = event->globalPos();
   const LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(g.y() & 0xFFFF) << 16) | (g.x() & 0xFFFF));

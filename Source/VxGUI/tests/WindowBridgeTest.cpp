@@ -114,6 +114,18 @@ TEST(WindowBridge, GuiThreadSendingToAWorkerStillHandlesItsOwnWindow) {
   EXPECT_TRUE(b.got[0].onGuiThread);
 }
 
+TEST(WindowBridge, FoundAmongTheWidgetsOtherChildren) {
+  QWidget widget;
+  new QWidget(&widget);
+  new QObject(&widget);
+  auto* bridge = new vxgui::WindowBridge(&widget, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  new QWidget(&widget);
+  EXPECT_EQ(widget.findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly), bridge);
+  QWidget plain;
+  new QWidget(&plain);
+  EXPECT_EQ(plain.findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+}
+
 TEST(WindowBridge, PumpNeedsTheApplicationThread) {
   EXPECT_TRUE(vxgui::InstallMessagePump());
   bool other = true;

@@ -22,7 +22,11 @@ bool InstallMessagePump();
 // the widget (or until the bridge is deleted). The window title follows the widget's,
 // so FindWindow finds the widget by it. Create it on the GUI thread. The procedure gets
 // no WM_DESTROY: by the time the handle goes, the widget is being torn down.
+// It has a meta-object of its own, so findChild<WindowBridge*> finds the bridge and no
+// other child of the widget.
 class WindowBridge : public QObject {
+  Q_OBJECT
+
  public:
   WindowBridge(QWidget* widget, vxp::WindowProc proc, const char* className = nullptr);
   ~WindowBridge() override;
