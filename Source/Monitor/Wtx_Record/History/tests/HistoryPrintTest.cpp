@@ -38,10 +38,13 @@ TEST_F(HistoryTest, PrintPreviewHoldsEveryRecordOfTheRange) {
   ASSERT_EQ(db.Execute(MeterRows(60)), "");
   ShowEntry(*page, 7, kMeterEntry);
   ASSERT_EQ(page->List()->topLevelItemCount(), 25);
+  page->OnButtonHisPrintView();
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(page->Grid()->GetRowCount(), 61);
   // A row stored after the count is printed too.
   ASSERT_EQ(db.Execute("insert into t_test2_history (ab_id,h_datetime,Load1) values (7,'2026-12-20 10:00:00',61)"), "");
   page->OnButtonHisPrintView();
-  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(previews, 2);
   CGridCtrl& grid = *page->Grid();
   EXPECT_TRUE(grid.isHidden());
   ASSERT_EQ(grid.GetRowCount(), 62);
