@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "GridCtrl.h"
 #include "HistoryDeleteDlg.h"
 #include "HistoryFilterDlg.h"
 #include "HistoryWidgets.h"
@@ -97,6 +98,10 @@ CHistoryDlg::CHistoryDlg(QWidget* pParent) : QWidget(pParent) {
   QPalette pal = m_pageTextLabel->palette();
   pal.setColor(QPalette::Window, vxgui::ColorFromRef(kBandColour));
   m_pageTextLabel->setPalette(pal);
+  m_grid = new CGridCtrl(this);
+  m_grid->setObjectName(QString::number(IDC_GRID));
+  m_grid->setGeometry(10, 10, 190, 290);
+  m_grid->hide();
   // The template's OK and Cancel: Enter and Esc do not close the page.
   for (int id : {IDOK, IDCANCEL}) wtxrecord::IdButton(this, id, "")->hide();
 
@@ -429,22 +434,26 @@ bool CHistoryDlg::LoadPage(int offset) {
   }
   DeleteAllData();
   int row = 0;
-  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext()) FillRow(row++);
+  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext()) {
+    QStringList texts;
+    for (const std::string& t : RowTexts()) texts << QString::fromStdString(t);
+    auto* item = new QTreeWidgetItem(texts);
+    item->setData(0, CCommonUtil::kItemDataRole, m_pDB->GetIntValue("ab_id"));
+    item->setData(0, kRecordTimeRole,
+                  QString::fromStdString(wtxrecord::StoredTime(m_pDB->GetDateTimeValue("h_datetime"))));
+    m_list->insertTopLevelItem(row++, item);
+  }
   return true;
 }
 
-void CHistoryDlg::FillRow(int row) {
-  SYSTEMTIME st = m_pDB->GetDateTimeValue("h_datetime");
-  QStringList texts;
-  texts << QString::fromStdString(CCommonUtil().FormatSysTime(st));
-  texts << QString::fromUtf8(m_pDB->GetStringValue("ab_name"));
+std::vector<std::string> CHistoryDlg::RowTexts() const {
+  std::vector<std::string> texts;
+  texts.push_back(CCommonUtil().FormatSysTime(m_pDB->GetDateTimeValue("h_datetime")));
+  texts.push_back(m_pDB->GetStringValue("ab_name"));
   for (const tag_his_field& f : m_fields)
-    texts << QString::fromStdString(wtxrecord::FormatHistoryValue(
-        m_pDB->GetStringValue(f.p_fieldname.c_str()), f.p_fieldtype, f.p_id, m_nDevTypeID, GetDevAdjustk(f.p_index)));
-  auto* item = new QTreeWidgetItem(texts);
-  item->setData(0, CCommonUtil::kItemDataRole, m_pDB->GetIntValue("ab_id"));
-  item->setData(0, kRecordTimeRole, QString::fromStdString(wtxrecord::StoredTime(st)));
-  m_list->insertTopLevelItem(row, item);
+    texts.push_back(wtxrecord::FormatHistoryValue(m_pDB->GetStringValue(f.p_fieldname.c_str()), f.p_fieldtype, f.p_id,
+                                                  m_nDevTypeID, GetDevAdjustk(f.p_index)));
+  return texts;
 }
 
 void CHistoryDlg::WritePageControls() {
@@ -577,9 +586,25 @@ void CHistoryDlg::OnButtonDelete() {
   CCommonUtil().AddSystemLog(m_pDB, m_nCurID, m_nUserID, memo.c_str());
 }
 
-void CHistoryDlg::OnButtonHisPrintView() {}
+void CHistoryDlg::OnButtonHisPrintView() {
+  if (m_nRecordCount <= 0 || !m_pDB) return;
+  vxgui::CWaitCursor wait;
+  m_grid->DeleteAllItems();
+  std::string sql = "select" + SelectList() + m_strFromWhere + " order by a.h_id desc";
+  WatchText(WATCH_ERROR, "%s", sql);
+  if (!m_pDB->Open(sql.c_str())) {
+    VX_WATCH_ERROR(kModule, "m_pDB->Open(szSQL)");
+    return;
+  }
+  std::vector<std::string> captions{m_texts[0], m_texts[1]};
+  for (const tag_his_field& f : m_fields) captions.push_back(f.p_fielddesc);
+  // Sized from what the query gave: rows stored since the count are printed too.
+  wtxrecord::FillGrid(*m_grid, captions, m_pDB, [this] { return RowTexts(); });
+  wait.Restore();
+  m_grid->PrintPreview();
+}
 
-void CHistoryDlg::DataPrint() {}
+void CHistoryDlg::DataPrint() { m_grid->Print(); }
 
 void CHistoryDlg::paintEvent(QPaintEvent*) {
   QPainter painter(this);

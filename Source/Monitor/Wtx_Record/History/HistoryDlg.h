@@ -15,6 +15,7 @@
 #include "IRecordPages.h"
 #include "VxPlatform/WinTypes.h"
 
+class CGridCtrl;
 class CVxDB;
 class QComboBox;
 class QDateEdit;
@@ -89,6 +90,7 @@ class CHistoryDlg : public QWidget, public IHistoryPage {
   QDateEdit* StartDate() const { return m_startDate; }
   QDateEdit* EndDate() const { return m_endDate; }
   QLineEdit* GotoEdit() const { return m_gotoEdit; }
+  CGridCtrl* Grid() const { return m_grid; }
   int CurrentPage() const { return m_nCurPage; }
   int PageCount() const { return m_nPageCount; }
   int RecordCount() const { return m_nRecordCount; }
@@ -123,7 +125,8 @@ class CHistoryDlg : public QWidget, public IHistoryPage {
   void OnSize();
   // Reads the page at row offset `offset` into the list; false when its query failed.
   bool LoadPage(int offset);
-  void FillRow(int row);
+  // The cells of the current result row as the list shows them.
+  std::vector<std::string> RowTexts() const;
   void WritePageControls();
   void ResetColumns();
   void AddColumn(const std::string& caption, int width);
@@ -145,6 +148,7 @@ class CHistoryDlg : public QWidget, public IHistoryPage {
   QPushButton* m_delete = nullptr;
   std::vector<std::pair<QWidget*, QRect>> m_fixed;  // controls at fixed places
 
+  CGridCtrl* m_grid = nullptr;  // the print surface, hidden
   std::string m_strPageText;
   int m_nGotoPage = 0;
   std::string m_texts[5];  // "Record time", "Device name" translated

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "GridCtrl.h"
+#include "VxDB.h"
 #include "VxGUI/CsvWriter.h"
 #include "VxTranslate/VxTranslate.h"
 
@@ -67,6 +69,31 @@ void ExportList(QTreeWidget* list, const std::vector<std::string>& header) {
   file.WriteLine(header);
   for (int r = 0; r < rows; ++r) file.WriteLine(RowTexts(list, r, static_cast<int>(header.size())));
   file.Close();
+}
+
+void FillGrid(CGridCtrl& grid, const std::vector<std::string>& captions, CVxDB* db,
+              const std::function<std::vector<std::string>()>& rowTexts) {
+  int rows = db->GetRecordCount();
+  if (rows < 0) rows = 0;
+  int columns = static_cast<int>(captions.size());
+  grid.DeleteAllItems();
+  grid.SetRowCount(rows + 1);
+  grid.SetColumnCount(columns);
+  grid.SetFixedRowCount(1);
+  grid.SetFixedColumnCount(1);
+  for (int c = 0; c < columns; ++c) {
+    grid.SetItemText(0, c, captions[c]);
+    grid.SetItemFormat(0, c, DT_WORDBREAK);
+  }
+  int r = 1;
+  for (db->MoveFirst(); r <= rows && !db->IsEof(); db->MoveNext(), ++r) {
+    std::vector<std::string> texts = rowTexts();
+    for (int c = 0; c < columns && c < static_cast<int>(texts.size()); ++c) {
+      grid.SetItemText(r, c, texts[c]);
+      grid.SetItemFormat(r, c, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    }
+  }
+  grid.AutoSize();
 }
 
 std::string Tr(const char* text) { return GetTranslateText(text); }

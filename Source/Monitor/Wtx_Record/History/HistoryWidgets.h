@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QColor>
+#include <functional>
 #include <string>
 #include <vector>
 
+class CGridCtrl;
+class CVxDB;
 class QPushButton;
 class QTreeWidget;
 class QWidget;
@@ -27,6 +30,12 @@ std::vector<std::string> RowTexts(QTreeWidget* list, int row, int columns);
 // Asks for a .csv file and writes the header, then the list's rows (as many columns
 // as the header has); nothing without rows or when the user cancels.
 void ExportList(QTreeWidget* list, const std::vector<std::string>& header);
+// Fills the print surface: the captions in its fixed row (word break), then one row per
+// row of the open result of `db` from its first, with the texts `rowTexts` gives for
+// the current row (right-aligned, centred, one line, end ellipsis); sized to its
+// contents.
+void FillGrid(CGridCtrl& grid, const std::vector<std::string>& captions, CVxDB* db,
+              const std::function<std::vector<std::string>()>& rowTexts);
 // The translation of a key text.
 std::string Tr(const char* text);
 

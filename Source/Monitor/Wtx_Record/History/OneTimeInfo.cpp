@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "GridCtrl.h"
 #include "HistoryWidgets.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -51,6 +52,10 @@ COneTimeInfo::COneTimeInfo(QWidget* pParent) : QDialog(pParent) {
   auto* print = wtxrecord::IdButton(this, IDC_PRINT, "Print");
   auto* close = wtxrecord::IdButton(this, IDCANCEL, "Close");
   wtxrecord::IdButton(this, IDOK, "OK")->hide();
+  m_grid = new CGridCtrl(this);
+  m_grid->setObjectName(QString::number(IDC_GRID));
+  m_grid->setGeometry(10, 10, 190, 290);
+  m_grid->hide();
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(educe);
@@ -146,4 +151,17 @@ void COneTimeInfo::OnEduce() {
   wtxrecord::ExportList(m_list, header);
 }
 
-void COneTimeInfo::OnPrint() {}
+void COneTimeInfo::OnPrint() {
+  if (m_nRows <= 0 || !m_pDB || !m_grid) return;
+  std::string sql = Query();
+  if (!m_pDB->Open(sql.c_str())) {
+    InitWatch(wtxrecord::kModule, WATCH_INFO);
+    Watch("SQL->%s \r\n", sql.c_str());
+    VX_WATCH_ERROR(wtxrecord::kModule, "m_pDB->Open(szSQL)");
+    return;
+  }
+  std::vector<std::string> captions{m_texts[0], m_texts[1]};
+  for (const tag_battery_field& f : m_fields) captions.push_back(f.caption);
+  wtxrecord::FillGrid(*m_grid, captions, m_pDB, [this] { return RowTexts(); });
+  m_grid->PrintPreview();
+}

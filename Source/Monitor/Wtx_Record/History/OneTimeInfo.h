@@ -9,6 +9,7 @@
 #include "HistoryRecords.h"
 #include "VxPlatform/WinTypes.h"
 
+class CGridCtrl;
 class CVxDB;
 class QTreeWidget;
 
@@ -33,6 +34,7 @@ class COneTimeInfo : public QDialog {
   QTreeWidget* List() const { return m_list; }
   const std::vector<tag_battery_field>& Fields() const { return m_fields; }
   int Rows() const { return m_nRows; }
+  CGridCtrl* Grid() const { return m_grid; }
 
  private:
   std::string Query() const;
@@ -45,7 +47,8 @@ class COneTimeInfo : public QDialog {
   std::string m_strDevName;
   int m_nPresenceFlag = 0;
   const int* m_pPresence = nullptr;
-  std::string m_texts[2];  // "Record time", "Battery" translated
+  std::string m_texts[2];       // "Record time", "Battery" translated
+  CGridCtrl* m_grid = nullptr;  // the print surface, hidden
   int m_nRows = 0;
   std::vector<tag_battery_field> m_fields;
   bool m_bInit = false;
