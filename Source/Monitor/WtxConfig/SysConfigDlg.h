@@ -84,6 +84,7 @@ class CSysConfigDlg : public QDialog, public ISysConfigDialog {
  private:
   bool WriteSettings(const std::string& file, std::string* loginPass, std::string* pass);
   void UpdateLimits(CVxkDataGroup& group);
+  void FitTab();
   bool m_bInit = false;
 };
 
