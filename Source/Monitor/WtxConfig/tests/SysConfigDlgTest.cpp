@@ -463,3 +463,22 @@ TEST_F(ConfigTest, EnterInAPageDoesNotCloseTheDialog) {
   EXPECT_EQ(Ini(), kFixtureIni);
   dlg->OnCancel();
 }
+
+TEST_F(ConfigTest, TextsAreCutByCharactersAndPasswordsReadWhole) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  Connect(server, db.Name());
+  std::string centre, gateway(100, 'g'), password;
+  for (int i = 0; i < 40; ++i) centre += "中";
+  for (int i = 0; i < 120; ++i) password += "p";
+  const std::string stored = ProtectSecret(password).value_or("");
+  ASSERT_GT(stored.size(), 80u);
+  folder_.WriteFile("WattloreSE.ini", Replace(kFixtureIni, {{"SmsCenter=+8613800100500", "SmsCenter=" + centre},
+                                                            {"GateWay=sms.example.invalid/send", "GateWay=" + gateway},
+                                                            {"Pass=mailpass", "Pass=" + stored}}));
+  auto dlg = Open();
+  std::string want29;
+  for (int i = 0; i < 29; ++i) want29 += "中";
+  EXPECT_EQ(dlg->m_pSmsPage->m_strSmsCenter, want29);
+  EXPECT_EQ(dlg->m_pSmsPage->m_strGateWay, std::string(79, 'g'));
+  EXPECT_EQ(dlg->m_pEmailPage->m_strPass, password);
+}

@@ -293,3 +293,17 @@ TEST_F(ConfigTest, TheEnvironmentAlarmTextsAreWrittenForBothUpsTypes) {
   EXPECT_TRUE(prompt_.Boxes().empty());
   EXPECT_TRUE(Settle().empty());
 }
+
+TEST_F(ConfigTest, OpenChoosesAProgramOfAnyName) {
+  CWarnEditDlg dlg;
+  dlg.m_bEnable = 1;
+  dlg.m_nFlags = 6;  // both programs on
+  dlg.m_bCancel = 1;
+  dlg.OnInitDialog();
+  prompt_.AnswerFile(std::string("/opt/wattlore/scripts/notify"));
+  prompt_.AnswerFile(std::nullopt);
+  Ctrl<QPushButton>(&dlg, CWarnEditDlg::IDC_BUTTON_OPEN)->click();
+  Ctrl<QPushButton>(&dlg, CWarnEditDlg::IDC_BUTTON_OPEN2)->click();
+  EXPECT_EQ(Ctrl<QLineEdit>(&dlg, CWarnEditDlg::IDC_EDIT_PROPATH)->text(), "/opt/wattlore/scripts/notify");
+  EXPECT_EQ(Ctrl<QLineEdit>(&dlg, CWarnEditDlg::IDC_EDIT_PROPATH2)->text(), "");
+}
