@@ -127,8 +127,11 @@ void CSysConfigDlg::reject() {
   QDialog::reject();
 }
 
+void CSysConfigDlg::DoDataExchange() { m_tab = Ctrl<QTabWidget>(this, IDC_TAB); }
+
 BOOL CSysConfigDlg::OnInitDialog() {
   m_bInit = true;
+  DoDataExchange();
   setWindowTitle(QTr("System Setting..."));
   SetCtrlText(this, IDOK, "OK");
   SetCtrlText(this, IDCANCEL, "Cancel");

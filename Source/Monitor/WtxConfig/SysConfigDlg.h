@@ -37,6 +37,8 @@ class CSysConfigDlg : public QDialog, public ISysConfigDialog {
   void OnOK();
   void OnCancel();
   BOOL DestroyWindow();
+  // Binds the tab control 24000.
+  void DoDataExchange();
   void InitTab();
   void InsertTabItem(QTabWidget* pTab, QWidget* pPage, int nIndex, const std::string& strCaption, int nImage);
   void OnSelchangeTab(int nIndex);
