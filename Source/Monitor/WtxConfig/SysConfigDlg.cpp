@@ -127,8 +127,11 @@ void CSysConfigDlg::reject() {
   QDialog::reject();
 }
 
+void CSysConfigDlg::DoDataExchange() { m_tab = Ctrl<QTabWidget>(this, IDC_TAB); }
+
 BOOL CSysConfigDlg::OnInitDialog() {
   m_bInit = true;
+  DoDataExchange();
   setWindowTitle(QTr("System Setting..."));
   SetCtrlText(this, IDOK, "OK");
   SetCtrlText(this, IDCANCEL, "Cancel");
@@ -217,9 +220,26 @@ void CSysConfigDlg::InitTab() {
   }
   m_pCurPage = m_pBasicPage;
   m_nCurTab = 0;
+  FitTab();
   // Each port list leaves out the other page's port, now that both are loaded.
   m_pPagerPage->RefreshComList();
   m_pSmsPage->RefreshComList();
+}
+
+// The tab control grows to its largest page; the buttons stay below it.
+void CSysConfigDlg::FitTab() {
+  const QSize size = m_tab->sizeHint().expandedTo(m_tab->size());
+  m_tab->resize(size);
+  const int gap = m_tab->x();
+  const int top = m_tab->geometry().bottom() + gap;
+  auto* revert = Ctrl(this, IDC_BUTTON_REVERT);
+  auto* ok = Ctrl(this, IDOK);
+  auto* cancel = Ctrl(this, IDCANCEL);
+  const int right = m_tab->geometry().right();
+  revert->move(gap, top);
+  cancel->move(right + 1 - cancel->width(), top);
+  ok->move(cancel->x() - gap - ok->width(), top);
+  setFixedSize(right + 1 + gap, top + cancel->height() + gap);
 }
 
 void CSysConfigDlg::InsertTabItem(QTabWidget* pTab, QWidget* pPage, int nIndex, const std::string& strCaption,

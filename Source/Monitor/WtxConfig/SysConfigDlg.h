@@ -37,6 +37,8 @@ class CSysConfigDlg : public QDialog, public ISysConfigDialog {
   void OnOK();
   void OnCancel();
   BOOL DestroyWindow();
+  // Binds the tab control 24000.
+  void DoDataExchange();
   void InitTab();
   void InsertTabItem(QTabWidget* pTab, QWidget* pPage, int nIndex, const std::string& strCaption, int nImage);
   void OnSelchangeTab(int nIndex);
@@ -84,6 +86,7 @@ class CSysConfigDlg : public QDialog, public ISysConfigDialog {
  private:
   bool WriteSettings(const std::string& file, std::string* loginPass, std::string* pass);
   void UpdateLimits(CVxkDataGroup& group);
+  void FitTab();
   bool m_bInit = false;
 };
 

@@ -149,13 +149,19 @@ void CWarnDefinePage::OnSelchangeType() {
 int CWarnDefinePage::CheckBoxRow(const QPoint& pos) const {
   QTreeWidgetItem* item = m_list->itemAt(pos);
   if (!item) return -1;
+  const int row = m_list->indexOfTopLevelItem(item);
+  return CheckBoxRect(row).contains(pos) ? row : -1;
+}
+
+QRect CWarnDefinePage::CheckBoxRect(int row) const {
+  QTreeWidgetItem* item = m_list->topLevelItem(row);
+  if (!item) return {};
   QStyleOptionViewItem option;
   option.initFrom(m_list);
   option.rect = m_list->visualItemRect(item);
   option.rect.setWidth(m_list->columnWidth(0));
   option.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect box = m_list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_list);
-  return box.contains(pos) ? m_list->indexOfTopLevelItem(item) : -1;
+  return m_list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_list);
 }
 
 bool CWarnDefinePage::eventFilter(QObject* watched, QEvent* event) {

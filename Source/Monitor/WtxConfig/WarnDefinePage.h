@@ -47,6 +47,8 @@ class CWarnDefinePage : public QWidget {
   // Writes wd_enable of the row; true when stored and announced.
   bool WriteEnable(QTreeWidgetItem* item, bool enable);
 
+  // Where the row's check box is drawn, in the list's viewport.
+  QRect CheckBoxRect(int row) const;
   QTreeWidget* List() const { return m_list; }
   QComboBox* TypeCombo() const { return m_type; }
 

@@ -1,5 +1,7 @@
 // The settings dialog: what it loads, what it writes and what it announces.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -388,4 +390,95 @@ TEST_F(ConfigTest, ThePagerAndTheModemNeverOfferEachOthersPort) {
   EXPECT_FALSE(dlg->m_pSmsPage->isEnabled());
   dlg->OnCancel();
   EXPECT_EQ(dlg->m_pPagerPage, nullptr);
+}
+
+TEST_F(ConfigTest, TheSmsPageEnablesItsControlsByModeAndBoxes) {
+  CSmsPage page;
+  struct Case {
+    int enable, byGsm, isDefault, isUrl;
+    // COM, baud, default box, centre, gateway, user, password, URL box, template
+    std::vector<bool> enabled;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, {false, false, false, false, false, false, false, false, false}},
+      {1, 0, 0, 0, {true, true, true, true, false, false, false, false, false}},
+      {1, 0, 1, 0, {true, true, true, false, false, false, false, false, false}},
+      {1, 1, 0, 0, {false, false, false, false, true, true, true, true, false}},
+      {1, 1, 0, 1, {false, false, false, false, true, true, true, true, true}},
+      {0, 1, 0, 1, {false, false, false, false, false, false, false, false, false}},
+  };
+  const int ids[] = {CSmsPage::IDC_COMBO_COM,  CSmsPage::IDC_EDIT_BAUD, CSmsPage::IDC_CHECK_DEFAULT,
+                     CSmsPage::IDC_EDIT_SMSCENTER, CSmsPage::IDC_EDIT_GATEWAY, CSmsPage::IDC_EDIT_USER,
+                     CSmsPage::IDC_EDIT_PASS, CSmsPage::IDC_CHECK_URL, CSmsPage::IDC_EDIT_EXT};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.enable << c.byGsm << c.isDefault << c.isUrl);
+    page.m_bEnable = c.enable;
+    page.m_nByGSM = c.byGsm;
+    page.m_bIsDefaul = c.isDefault;
+    page.m_bIsURL = c.isUrl;
+    page.ApplyFlags();
+    std::vector<bool> enabled;
+    for (int id : ids) enabled.push_back(Ctrl(&page, id)->isEnabled());
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_EQ(Ctrl<QRadioButton>(&page, CSmsPage::IDC_RADIO_GSM)->isChecked(), c.byGsm == 0);
+  }
+}
+
+TEST_F(ConfigTest, TheDefaultSmsCentreIsSavedEmpty) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  Connect(server, db.Name());
+  folder_.WriteFile("WattloreSE.ini", Replace(kFixtureIni, {{"IsSms=0", "IsSms=1"}, {"ByGSM=1", "ByGSM=0"}}));
+  auto dlg = Open();
+  dlg->m_tab->setCurrentIndex(2);
+  auto* centre = Ctrl(dlg->m_pSmsPage, CSmsPage::IDC_EDIT_SMSCENTER);
+  EXPECT_TRUE(centre->isEnabled());
+  Ctrl<QCheckBox>(dlg->m_pSmsPage, CSmsPage::IDC_CHECK_DEFAULT)->click();
+  EXPECT_FALSE(centre->isEnabled());
+  dlg->OnOK();
+  EXPECT_EQ(dlg->result(), QDialog::Accepted);
+  const std::string file = Ini();
+  EXPECT_NE(file.find("\nSmsCenter=\n"), std::string::npos);
+  EXPECT_NE(file.find("\nbIsDefaul=1\n"), std::string::npos);
+  auto groups = Settle();
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_STREQ(groups[0][N(0x102B)].Get_string(), "");
+  EXPECT_TRUE(groups[0].GetIndex(N(0x103C)) >= 0);
+}
+
+TEST_F(ConfigTest, EnterInAPageDoesNotCloseTheDialog) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  Connect(server, db.Name());
+  auto dlg = Open();
+  dlg->show();
+  for (int tab : {0, 2, 4}) {
+    dlg->m_tab->setCurrentIndex(tab);
+    QLineEdit* edit = dlg->m_tab->currentWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    EXPECT_TRUE(dlg->isVisible()) << tab;
+    EXPECT_NE(dlg->result(), QDialog::Accepted) << tab;
+  }
+  EXPECT_EQ(Ini(), kFixtureIni);
+  dlg->OnCancel();
+}
+
+TEST_F(ConfigTest, TextsAreCutByCharactersAndPasswordsReadWhole) {
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchema);
+  Connect(server, db.Name());
+  std::string centre, gateway(100, 'g'), password;
+  for (int i = 0; i < 40; ++i) centre += "中";
+  for (int i = 0; i < 120; ++i) password += "p";
+  const std::string stored = ProtectSecret(password).value_or("");
+  ASSERT_GT(stored.size(), 80u);
+  folder_.WriteFile("WattloreSE.ini", Replace(kFixtureIni, {{"SmsCenter=+8613800100500", "SmsCenter=" + centre},
+                                                            {"GateWay=sms.example.invalid/send", "GateWay=" + gateway},
+                                                            {"Pass=mailpass", "Pass=" + stored}}));
+  auto dlg = Open();
+  std::string want29;
+  for (int i = 0; i < 29; ++i) want29 += "中";
+  EXPECT_EQ(dlg->m_pSmsPage->m_strSmsCenter, want29);
+  EXPECT_EQ(dlg->m_pSmsPage->m_strGateWay, std::string(79, 'g'));
+  EXPECT_EQ(dlg->m_pEmailPage->m_strPass, password);
 }
