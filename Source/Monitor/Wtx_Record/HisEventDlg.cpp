@@ -349,8 +349,7 @@ void CHisEventDlg::FindAreaName(int nAreaID, BOOL bReset) {
   for (const tag_area_info& a : *m_pAreaArray) {
     if (a.a_id != nAreaID) continue;
     m_strAreaPath = "-->" + a.a_name + m_strAreaPath;
-    // A parent pointing back at the area itself would never end the walk.
-    if (a.a_parent != nAreaID) FindAreaName(a.a_parent, FALSE);
+    FindAreaName(a.a_parent, FALSE);
     return;
   }
 }
