@@ -72,6 +72,11 @@ class ViewTest : public wtest::ProgramFolderTest {
       links.createHisEvent = [this](QWidget* p) {
         return new FakeRecordPage<IHisEventPage>(p, "event", &pages, "历史事件 History events");
       };
+    } else {
+      // The libraries' factories as when the libraries are missing.
+      links.createAreaStatus = [](QWidget*) -> IAreaStatusPage* { return nullptr; };
+      links.createHistory = [](QWidget*) -> IHistoryPage* { return nullptr; };
+      links.createHisEvent = [](QWidget*) -> IHisEventPage* { return nullptr; };
     }
     return links;
   }
