@@ -161,6 +161,8 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   bool FillList(int skip);
   // Reads page `page` (1-based); false when its statement failed or found no rows.
   bool LoadPage(int page);
+  // The rows of the last query from `offset` on, 25 at most.
+  std::string PageStatement(int offset) const;
   int Confirm();
   int Clear();
   int Export();
@@ -175,5 +177,6 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   QLabel* m_labelPage = nullptr;
   std::vector<QWidget*> m_controls;  // every control by id, for Button and the texts
   std::string m_strCount;            // the count statement of the last query
+  std::string m_strPageKeys;         // from and where of the page's key query
   bool m_bEngineOpened = false;
 };
