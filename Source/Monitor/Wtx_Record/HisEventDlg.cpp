@@ -88,9 +88,8 @@ CHisEventDlg::CHisEventDlg(QWidget* pParent) : QDialog(pParent) {
     return st;
   };
 
-  auto add = [this](QWidget* w, int id) {
+  auto add = [](QWidget* w, int id) {
     w->setObjectName(QString::number(id));
-    m_controls.push_back(w);
     return w;
   };
   auto button = [&](int id, const char* text) {
@@ -211,7 +210,6 @@ void CHisEventDlg::SetInfo(int nCurID, AreaArray* pAreas, DeviceArray* pDevices)
 
 BOOL CHisEventDlg::DestroyWindow() {
   wtxkit::DeleteEngine(m_sent);
-  m_bEngineOpened = false;
   return TRUE;
 }
 
@@ -261,17 +259,18 @@ BOOL CHisEventDlg::OnInitDialog() {
   int nMsgSize = reg.GetMsgSize(), nMaxSize = reg.GetDevMax();
   std::string channel = reg.GetClientMsgName();
   wtxkit::DeleteEngine(m_sent);
+  bool opened = false;
   {
     std::lock_guard<std::recursive_mutex> guard(m_sent.lock);
     m_sent.engine = new CVxLMsg;
-    m_bEngineOpened = m_sent.engine->InitEngine(channel.c_str(), {}, nullptr, 0, nMsgSize * nMaxSize, 128) == 1;
+    opened = m_sent.engine->InitEngine(channel.c_str(), {}, nullptr, 0, nMsgSize * nMaxSize, 128) == 1;
   }
-  if (!m_bEngineOpened) {
+  if (!opened) {
     WatchAt(WATCH_WARNING, "m_pSentMsg->InitEngine(%s,arrID,0,nMaxSize*nMsgSize)-----------fail!", channel);
     wtxkit::DeleteEngine(m_sent);  // without an open engine no notice goes out
   }
   UpdateData(false);
-  return m_bEngineOpened ? TRUE : FALSE;
+  return opened ? TRUE : FALSE;
 }
 
 void CHisEventDlg::LoadWarnLevel() {

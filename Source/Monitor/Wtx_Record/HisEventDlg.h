@@ -175,8 +175,6 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   QComboBox* m_comboType = nullptr;
   QLineEdit* m_editGoto = nullptr;
   QLabel* m_labelPage = nullptr;
-  std::vector<QWidget*> m_controls;  // every control by id, for Button and the texts
   std::string m_strCount;            // the count statement of the last query
   std::string m_strPageKeys;         // from and where of the page's key query
-  bool m_bEngineOpened = false;
 };
