@@ -433,12 +433,11 @@ void CHisEventDlg::ReadRow(std::array<std::string, COLUMNS>& cells, int& elId, i
   key = static_cast<int>((static_cast<UINT>(wdId) << 16) | (static_cast<UINT>(abId) & 0xFFFFu));
 }
 
-bool CHisEventDlg::FillList(int skip) {
+bool CHisEventDlg::FillList() {
   m_list->clear();
   m_arrRowKey.fill(0);
-  int index = 0, row = 0;
-  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext(), ++index) {
-    if (index < skip) continue;
+  int row = 0;
+  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext()) {
     std::array<std::string, COLUMNS> cells;
     int elId = 0, key = 0;
     ReadRow(cells, elId, key);
@@ -533,7 +532,7 @@ BOOL CHisEventDlg::UpDateListData() {
   SetPageInfo();
   if (m_nRecordCount <= 0) return FALSE;
   const std::string first = PageStatement(0);
-  if (!m_pDB || !m_pDB->Open(first.c_str()) || !FillList(0)) return FALSE;
+  if (!m_pDB || !m_pDB->Open(first.c_str()) || !FillList()) return FALSE;
   return TRUE;
 }
 
@@ -557,7 +556,7 @@ bool CHisEventDlg::LoadPage(int page) {
     return false;
   }
   if (m_pDB->GetRecordCount() <= 0) return false;  // the rows shown stay
-  return FillList(0);
+  return FillList();
 }
 
 void CHisEventDlg::EnableWindowPage() {

@@ -157,8 +157,8 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   void SetPageInfo();
   // The current result row by the row rule: the eight texts, its el_id and its key.
   void ReadRow(std::array<std::string, COLUMNS>& cells, int& elId, int& key);
-  // Lists the rows of the current result from `skip` on; false without any.
-  bool FillList(int skip);
+  // Lists the rows of the current result; false without any.
+  bool FillList();
   // Reads page `page` (1-based); false when its statement failed or found no rows.
   bool LoadPage(int page);
   // The rows of the last query from `offset` on, 25 at most.
