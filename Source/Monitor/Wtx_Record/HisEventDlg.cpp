@@ -43,6 +43,11 @@ constexpr int kViewMargin = 24;
 constexpr int kShow = 5;
 // The signal-board inputs among the alarm ids.
 constexpr int kFirstBoardInput = 971, kLastBoardInput = 986;
+// What an event row reads.
+constexpr const char* kEventColumns =
+    " t_ambrel.ab_id,t_ambrel.ab_name,t_warndefine.wd_name,t_warndefine.wd_cancelname,t_warndefine.wd_level,"
+    "t_warndefine.wd_id,t_warndefine.wd_cancellevel,t_eventlist.el_id,t_eventlist.u_id,t_eventlist.el_time,"
+    "t_eventlist.el_isaffirm,t_eventlist.el_affirmtime,t_eventlist.el_value,t_eventlist.el_memo";
 
 std::string Tr(const char* text) { return GetTranslateText(text); }
 
@@ -83,9 +88,8 @@ CHisEventDlg::CHisEventDlg(QWidget* pParent) : QDialog(pParent) {
     return st;
   };
 
-  auto add = [this](QWidget* w, int id) {
+  auto add = [](QWidget* w, int id) {
     w->setObjectName(QString::number(id));
-    m_controls.push_back(w);
     return w;
   };
   auto button = [&](int id, const char* text) {
@@ -206,7 +210,6 @@ void CHisEventDlg::SetInfo(int nCurID, AreaArray* pAreas, DeviceArray* pDevices)
 
 BOOL CHisEventDlg::DestroyWindow() {
   wtxkit::DeleteEngine(m_sent);
-  m_bEngineOpened = false;
   return TRUE;
 }
 
@@ -256,17 +259,18 @@ BOOL CHisEventDlg::OnInitDialog() {
   int nMsgSize = reg.GetMsgSize(), nMaxSize = reg.GetDevMax();
   std::string channel = reg.GetClientMsgName();
   wtxkit::DeleteEngine(m_sent);
+  bool opened = false;
   {
     std::lock_guard<std::recursive_mutex> guard(m_sent.lock);
     m_sent.engine = new CVxLMsg;
-    m_bEngineOpened = m_sent.engine->InitEngine(channel.c_str(), {}, nullptr, 0, nMsgSize * nMaxSize, 128) == 1;
+    opened = m_sent.engine->InitEngine(channel.c_str(), {}, nullptr, 0, nMsgSize * nMaxSize, 128) == 1;
   }
-  if (!m_bEngineOpened) {
+  if (!opened) {
     WatchAt(WATCH_WARNING, "m_pSentMsg->InitEngine(%s,arrID,0,nMaxSize*nMsgSize)-----------fail!", channel);
     wtxkit::DeleteEngine(m_sent);  // without an open engine no notice goes out
   }
   UpdateData(false);
-  return m_bEngineOpened ? TRUE : FALSE;
+  return opened ? TRUE : FALSE;
 }
 
 void CHisEventDlg::LoadWarnLevel() {
@@ -349,8 +353,7 @@ void CHisEventDlg::FindAreaName(int nAreaID, BOOL bReset) {
   for (const tag_area_info& a : *m_pAreaArray) {
     if (a.a_id != nAreaID) continue;
     m_strAreaPath = "-->" + a.a_name + m_strAreaPath;
-    // A parent pointing back at the area itself would never end the walk.
-    if (a.a_parent != nAreaID) FindAreaName(a.a_parent, FALSE);
+    FindAreaName(a.a_parent, FALSE);
     return;
   }
 }
@@ -430,12 +433,11 @@ void CHisEventDlg::ReadRow(std::array<std::string, COLUMNS>& cells, int& elId, i
   key = static_cast<int>((static_cast<UINT>(wdId) << 16) | (static_cast<UINT>(abId) & 0xFFFFu));
 }
 
-bool CHisEventDlg::FillList(int skip) {
+bool CHisEventDlg::FillList() {
   m_list->clear();
   m_arrRowKey.fill(0);
-  int index = 0, row = 0;
-  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext(), ++index) {
-    if (index < skip) continue;
+  int row = 0;
+  for (m_pDB->MoveFirst(); !m_pDB->IsEof(); m_pDB->MoveNext()) {
     std::array<std::string, COLUMNS> cells;
     int elId = 0, key = 0;
     ReadRow(cells, elId, key);
@@ -457,6 +459,7 @@ BOOL CHisEventDlg::UpDateListData() {
   auto endEarly = [&] {
     m_strQuery.clear();
     m_strCount.clear();
+    m_strPageKeys.clear();
     m_nRecordCount = m_nPageCount = m_nCurPage = m_nGotoPage = 0;
     EnableWindowPage();
     SetPageInfo();
@@ -487,7 +490,7 @@ BOOL CHisEventDlg::UpDateListData() {
     signalScope = " and ab_id in (" + ids + ")";
   }
 
-  std::string where = " from t_eventlist inner join t_warndefine on t_eventlist.wd_id=t_warndefine.wd_id"
+  std::string where = " inner join t_warndefine on t_eventlist.wd_id=t_warndefine.wd_id"
                       " inner join t_ambrel on t_eventlist.ab_id=t_ambrel.ab_id and"
                       " (t_warndefine.ab_t_id=t_ambrel.ab_t_id or t_warndefine.ab_t_id=-1)"
                       " where t_eventlist.el_time>='" + from + "' and t_eventlist.el_time<='" + to + "'" + scope;
@@ -497,12 +500,11 @@ BOOL CHisEventDlg::UpDateListData() {
     where += " and t_warndefine.wd_level=" + std::to_string(nClass) + " and t_eventlist.el_value=1";
   if (nType == 1) where += " and t_warndefine.wd_id>994";
   else if (nType == 2) where += " and t_warndefine.wd_id<995";
-  m_strQuery = " t_ambrel.ab_id,t_ambrel.ab_name,t_warndefine.wd_name,t_warndefine.wd_cancelname,"
-               "t_warndefine.wd_level,t_warndefine.wd_id,t_warndefine.wd_cancellevel,t_eventlist.el_id,"
-               "t_eventlist.u_id,t_eventlist.el_time,t_eventlist.el_isaffirm,t_eventlist.el_affirmtime,"
-               "t_eventlist.el_value,t_eventlist.el_memo" +
-               where + "  order by t_eventlist.el_id desc ";
-  m_strCount = "select count(*) as n" + where;
+  m_strQuery = std::string(kEventColumns) + " from t_eventlist" + where + "  order by t_eventlist.el_id desc ";
+  m_strCount = "select count(*) as n from t_eventlist" + where;
+  // Over every device the newest events are the first keys: walking the key finds a
+  // page at once, where the server would otherwise sort the whole range.
+  m_strPageKeys = std::string(" from t_eventlist") + (m_nCurID == kAllDevices ? " force index (PRIMARY)" : "") + where;
 
   m_nRecordCount = 0;
   if (m_pDB && m_pDB->Open(m_strCount.c_str())) m_nRecordCount = m_pDB->GetIntValue("n");
@@ -529,22 +531,32 @@ BOOL CHisEventDlg::UpDateListData() {
 
   SetPageInfo();
   if (m_nRecordCount <= 0) return FALSE;
-  const std::string first = "select " + m_strQuery + " limit " + std::to_string(PAGE_ROWS);
-  if (!m_pDB || !m_pDB->Open(first.c_str()) || !FillList(0)) return FALSE;
+  const std::string first = PageStatement(0);
+  if (!m_pDB || !m_pDB->Open(first.c_str()) || !FillList()) return FALSE;
   return TRUE;
+}
+
+std::string CHisEventDlg::PageStatement(int offset) const {
+  // The page's keys first, then their rows: the rows are those of the whole statement
+  // from the offset on, and deep pages never carry the wide columns.
+  return std::string("select") + kEventColumns + " from (select t_eventlist.el_id as k_el,t_warndefine.wd_index as k_wd" +
+         m_strPageKeys + " order by t_eventlist.el_id desc limit " + std::to_string(offset) + "," +
+         std::to_string(PAGE_ROWS) +
+         ") as k inner join t_eventlist on t_eventlist.el_id=k.k_el inner join t_warndefine on "
+         "t_warndefine.wd_index=k.k_wd inner join t_ambrel on t_ambrel.ab_id=t_eventlist.ab_id"
+         " order by t_eventlist.el_id desc";
 }
 
 bool CHisEventDlg::LoadPage(int page) {
   if (m_strQuery.empty() || page < 1) return false;
-  const int offset = (page - 1) * PAGE_ROWS;
-  const std::string sql = "select " + m_strQuery + " limit " + std::to_string(offset) + "," + std::to_string(PAGE_ROWS);
+  const std::string sql = PageStatement((page - 1) * PAGE_ROWS);
   vxgui::CWaitCursor wait;
   if (!m_pDB || !m_pDB->Open(sql.c_str())) {
     VX_WATCH_ERROR(kModule, "m_pDB->Open(szSQL)");
     return false;
   }
   if (m_pDB->GetRecordCount() <= 0) return false;  // the rows shown stay
-  return FillList(0);
+  return FillList();
 }
 
 void CHisEventDlg::EnableWindowPage() {

@@ -157,10 +157,12 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   void SetPageInfo();
   // The current result row by the row rule: the eight texts, its el_id and its key.
   void ReadRow(std::array<std::string, COLUMNS>& cells, int& elId, int& key);
-  // Lists the rows of the current result from `skip` on; false without any.
-  bool FillList(int skip);
+  // Lists the rows of the current result; false without any.
+  bool FillList();
   // Reads page `page` (1-based); false when its statement failed or found no rows.
   bool LoadPage(int page);
+  // The rows of the last query from `offset` on, 25 at most.
+  std::string PageStatement(int offset) const;
   int Confirm();
   int Clear();
   int Export();
@@ -173,7 +175,6 @@ class CHisEventDlg : public QDialog, public IHisEventPage {
   QComboBox* m_comboType = nullptr;
   QLineEdit* m_editGoto = nullptr;
   QLabel* m_labelPage = nullptr;
-  std::vector<QWidget*> m_controls;  // every control by id, for Button and the texts
   std::string m_strCount;            // the count statement of the last query
-  bool m_bEngineOpened = false;
+  std::string m_strPageKeys;         // from and where of the page's key query
 };

@@ -1,5 +1,6 @@
 // The event page's listing: scope, filters, row texts and paging.
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +170,26 @@ TEST_F(EventList, PagesOfTwentyFive) {
   EXPECT_EQ(page->PageLabel()->text().toStdString(), PageInfo(2, 2, 26));
   EXPECT_TRUE(page->Button(CHisEventDlg::IDC_BUTTON_PRIOR)->isEnabled());
   EXPECT_FALSE(page->Button(CHisEventDlg::IDC_BUTTON_NEXT)->isEnabled());
+}
+
+TEST_F(EventList, AnEventOfTwoDefinitionsIsListedTwice) {
+  // Alarm 6 defined for the device's own type as well as for every type.
+  ASSERT_EQ(Sql("INSERT INTO t_warndefine (wd_index, wd_id, ab_t_id, wd_name, wd_cancelname, wd_level, wd_cancellevel)"
+                " VALUES (106, 6, 1, 'UPS mains failure', 'UPS mains restored', 4, 1)"),
+            "");
+  WriteMany(13);
+  for (int scope : {1, 3000}) {
+    auto page = Page(scope);
+    EXPECT_EQ(page->m_nRecordCount, 26) << scope;
+    std::vector<std::string> names;
+    for (int r = 0; r < 25; ++r) names.push_back(Row(*page, r)[1]);
+    page->OnCommand(CHisEventDlg::IDC_BUTTON_NEXT);
+    ASSERT_EQ(page->List()->topLevelItemCount(), 1) << scope;
+    names.push_back(Row(*page, 0)[1]);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Mains failure"), 13) << scope;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "UPS mains failure"), 13) << scope;
+    EXPECT_EQ(Ids(*page), std::vector<int>{1}) << scope;
+  }
 }
 
 TEST_F(EventList, PagingCommands) {
