@@ -1,5 +1,6 @@
 // The pages the container makes until their own issues replace them: empty white
 // pages that take the container's calls and show nothing.
+#include "UPSListDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -28,7 +29,7 @@ PageMakers DefaultPageMakers() {
   PageMakers m;
   m.status = Blank<CStatusPageBase>();
   m.lamps = Blank<CLampPageBase>();
-  m.list = Blank<CListPageBase>();
+  m.list = [](QWidget* p, const PageContext& c) -> CListPageBase* { return new CUPSListDlg(p, c); };
   m.curve = Blank<CCurvePageBase>();
   m.info = Blank<CInfoPageBase>();
   m.envi = Blank<CEnviPageBase>();
