@@ -1,5 +1,6 @@
 // The pages the container makes until their own issues replace them: empty white
 // pages that take the container's calls and show nothing.
+#include "DevEnviDlg.h"
 #include "UPSListDlg.h"
 #include "UpsPages.h"
 
@@ -32,7 +33,7 @@ PageMakers DefaultPageMakers() {
   m.list = [](QWidget* p, const PageContext& c) -> CListPageBase* { return new CUPSListDlg(p, c); };
   m.curve = Blank<CCurvePageBase>();
   m.info = Blank<CInfoPageBase>();
-  m.envi = Blank<CEnviPageBase>();
+  m.envi = [](QWidget* p, const PageContext& c) -> CEnviPageBase* { return new CDevEnviDlg(p, c); };
   return m;
 }
 

@@ -8,6 +8,15 @@
 
 #include "PlugCore/Presence.h"
 
+// Ends a test whose fixture found no test database: a failure in CI, else a skip.
+#define NEED_TEST_DB(found)                                        \
+  do {                                                             \
+    if (!(found)) {                                                \
+      if (wtest::RunningInCI()) FAIL() << "test database missing"; \
+      GTEST_SKIP() << "no test database";                          \
+    }                                                              \
+  } while (0)
+
 namespace upstest {
 
 inline const char* kListSql =

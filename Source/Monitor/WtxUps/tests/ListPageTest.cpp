@@ -72,13 +72,7 @@ class ListPageTest : public ::testing::Test {
   wtest::AnsweringPrompt prompt_;
 };
 
-#define NEED_DB()                                                      \
-  do {                                                                 \
-    if (!server_) {                                                    \
-      if (wtest::RunningInCI()) FAIL() << "test database missing";     \
-      GTEST_SKIP() << "no test database";                              \
-    }                                                                  \
-  } while (0)
+#define NEED_DB() NEED_TEST_DB(server_)
 
 bool Has(const std::vector<std::string>& rows, const std::string& text) {
   for (const std::string& r : rows)
