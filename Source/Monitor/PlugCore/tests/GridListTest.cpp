@@ -451,6 +451,42 @@ TEST(GridListPaint, FocusCellAndRowColours) {
     ASSERT_EQ(empty.pixelColor(x, r0.center().y()), blank.palette().color(QPalette::Base)) << x;
 }
 
+TEST(GridListPaint, TreeListOptions) {
+  struct Case {
+    bool textColours;
+    bool blue;
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    TestGrid g;
+    g.resize(300, 120);
+    g.InsertColumn(0, "Name", plugcore::LVCFMT_LEFT, 100);
+    g.InsertColumn(1, "Value", plugcore::LVCFMT_LEFT, 150);
+    CGridRowData* d = Data("row", {"\u2588\u2588\u2588\u2588"});
+    d->m_textColours[0] = RGB(0, 0, 255);
+    g.InsertRootRow(d);
+    g.SetCellTextColours(c.textColours);
+    g.show();
+    QApplication::processEvents();
+    const QImage shot = g.viewport()->grab().toImage();
+    const QRect cell = g.visualRect(g.model()->index(0, 1));
+    bool blue = false;
+    for (int x = cell.left(); x < cell.right(); ++x)
+      for (int y = cell.top(); y < cell.bottom(); ++y) blue = blue || shot.pixelColor(x, y) == QColor(0, 0, 255);
+    EXPECT_EQ(blue, c.blue) << c.textColours;
+  }
+  // Row height: the font's height and leading + 4, of the control's own font once set.
+  TestGrid g;
+  const QFontMetrics fm(g.font());
+  EXPECT_EQ(g.RowHeight(), fm.height() + fm.leading() + 4);
+  QFont own = g.font();
+  own.setPixelSize(30);
+  g.SetOwnFont(own);
+  const QFontMetrics big(own);
+  EXPECT_EQ(g.RowHeight(), big.height() + big.leading() + 4);
+  EXPECT_EQ(g.verticalHeader()->defaultSectionSize(), g.RowHeight());
+  EXPECT_GT(g.RowHeight(), fm.height() + fm.leading() + 4);
+}
+
 TEST(GridListShot, OpenAndClosedGroups) {
   for (int focus : {0, 2}) {
     TestGrid g;
