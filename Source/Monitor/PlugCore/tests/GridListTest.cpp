@@ -454,16 +454,19 @@ TEST(GridListPaint, FocusCellAndRowColours) {
 TEST(GridListPaint, TreeListOptions) {
   struct Case {
     bool textColours;
+    bool listText;  // the list's own cell text is set; the row data's is shown
     bool blue;
   };
-  for (Case c : {Case{false, false}, Case{true, true}}) {
+  for (Case c : {Case{false, true, false}, Case{true, true, true}, Case{true, false, false}}) {
     TestGrid g;
     g.resize(300, 120);
     g.InsertColumn(0, "Name", plugcore::LVCFMT_LEFT, 100);
     g.InsertColumn(1, "Value", plugcore::LVCFMT_LEFT, 150);
-    CGridRowData* d = Data("row", {"\u2588\u2588\u2588\u2588"});
+    CGridRowData* d = Data("row", {c.listText ? "x" : ""});
     d->m_textColours[0] = RGB(0, 0, 255);
-    g.InsertRootRow(d);
+    CGridRow* row = g.InsertRootRow(d);
+    d->m_subTexts[0] = "\u2588\u2588\u2588\u2588";
+    g.SetRowData(row, d);
     g.SetCellTextColours(c.textColours);
     g.show();
     QApplication::processEvents();
@@ -472,7 +475,7 @@ TEST(GridListPaint, TreeListOptions) {
     bool blue = false;
     for (int x = cell.left(); x < cell.right(); ++x)
       for (int y = cell.top(); y < cell.bottom(); ++y) blue = blue || shot.pixelColor(x, y) == QColor(0, 0, 255);
-    EXPECT_EQ(blue, c.blue) << c.textColours;
+    EXPECT_EQ(blue, c.blue) << c.textColours << c.listText;
   }
   // Row height: the font's height and leading + 4, of the control's own font once set.
   TestGrid g;
