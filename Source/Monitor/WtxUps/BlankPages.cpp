@@ -1,6 +1,8 @@
 // The pages the container makes; those not built yet are empty white pages that take
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
+#include "DevEnviDlg.h"
+#include "UPSListDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -29,10 +31,10 @@ PageMakers DefaultPageMakers() {
   PageMakers m;
   m.status = Blank<CStatusPageBase>();
   m.lamps = Blank<CLampPageBase>();
-  m.list = Blank<CListPageBase>();
+  m.list = [](QWidget* p, const PageContext& c) -> CListPageBase* { return new CUPSListDlg(p, c); };
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
   m.info = Blank<CInfoPageBase>();
-  m.envi = Blank<CEnviPageBase>();
+  m.envi = [](QWidget* p, const PageContext& c) -> CEnviPageBase* { return new CDevEnviDlg(p, c); };
   return m;
 }
 
