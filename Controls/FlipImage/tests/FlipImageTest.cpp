@@ -14,6 +14,7 @@
 #include "FlipImage.h"
 #include "FlipImageIds.h"
 #include "RunRegSvr.h"
+#include "SavedBytes.h"
 #include "VxPlatform/Profile.h"
 #include "VxPlatform/Registry.h"
 #include "WattloreTesting/Screenshot.h"
@@ -169,23 +170,17 @@ TEST(FlipImage, StretchedOverTheBoundsInTheAmbientColour) {
 const std::vector<BYTE> kStatePicture = {0x00, 0x03, 0x00, 0x00, 0xFF, 0x02, 0x00, 0x00, 0xB0,
                                          0x02, 0x00, 0x00, 0x03, 0x00, 0x03, 0x00, 0x00, 0x00};
 
-std::vector<BYTE> Save(const CVxAtlControl& c) {
-  CArchive ar;
-  EXPECT_TRUE(c.SaveStream(ar));
-  return ar.Detach();
-}
-
 TEST(FlipImage, StreamsRoundTrip) {
   CFlipImageCtrl lamp;
   CArchive ar(kStatePicture.data(), kStatePicture.size());
   ASSERT_TRUE(lamp.LoadStream(ar));
   EXPECT_EQ(lamp.GetBitmap(), 3);
   EXPECT_EQ(lamp.sizeHint(), QSize(29, 26));
-  EXPECT_EQ(Save(lamp), kStatePicture);
+  EXPECT_EQ(SavedBytes(lamp), kStatePicture);
 
   CFlipImageCtrl green;
   ASSERT_EQ(green.SetBitmap(5), S_OK);
-  const std::vector<BYTE> saved = Save(green);
+  const std::vector<BYTE> saved = SavedBytes(green);
   CFlipImageCtrl back;
   CArchive in(saved.data(), saved.size());
   ASSERT_TRUE(back.LoadStream(in));

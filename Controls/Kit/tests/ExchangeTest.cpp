@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlKit/VxOleControl.h"
+#include "SavedBytes.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ class CTextControl : public CVxOleControl {
   }
 };
 
-std::vector<BYTE> Save(const CVxOleControl& c) {
-  CArchive ar;
-  EXPECT_TRUE(c.SaveStream(ar));
-  return ar.Detach();
-}
-
 constexpr size_t kHead = 16;  // version, extent, stock mask
 
 TEST(Exchange, CountedTextsOfEveryLengthForm) {
@@ -40,7 +35,7 @@ TEST(Exchange, CountedTextsOfEveryLengthForm) {
                                          {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}}}) {
     CTextControl c1;
     c1.text = std::string(c.length, 'x');
-    const std::vector<BYTE> bytes = Save(c1);
+    const std::vector<BYTE> bytes = SavedBytes(c1);
     ASSERT_GE(bytes.size(), kHead + c.prefix.size() + c.length);
     EXPECT_EQ(std::vector<BYTE>(bytes.begin() + kHead, bytes.begin() + kHead + c.prefix.size()), c.prefix)
         << c.length;
@@ -71,7 +66,7 @@ TEST(Exchange, FontRecordsLoadAndSaveByteForByte) {
   EXPECT_EQ(c.text, "In vol 1");
   EXPECT_EQ(c.alignment, 0);
   EXPECT_EQ(c.font, CTextControl::Default());
-  EXPECT_EQ(Save(c), kLegend);
+  EXPECT_EQ(SavedBytes(c), kLegend);
 
   struct Case {
     const char* what;
@@ -84,7 +79,7 @@ TEST(Exchange, FontRecordsLoadAndSaveByteForByte) {
   for (const Case& f : std::vector<Case>{{"styled", styled}, {"no name", tagVxFont::Make("", 12, 400)}}) {
     CTextControl out;
     out.font = f.font;
-    const std::vector<BYTE> bytes = Save(out);
+    const std::vector<BYTE> bytes = SavedBytes(out);
     CTextControl back;
     CArchive in(bytes.data(), bytes.size());
     ASSERT_TRUE(back.LoadStream(in)) << f.what;
