@@ -153,10 +153,7 @@ void CArrowCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 HRESULT CArrowCtrl::ShowPropertyPage() {
-  CVxPropertyFrame frame(QString(), CreatePropertyPages(), window());
-  frame.setWindowTitle(tr("Arrow control"));
-  frame.move(mapToGlobal(QPoint(10, 10)));
-  frame.Run();
+  CVxPropertyFrame::RunOver(this, tr("Arrow control"), CreatePropertyPages());
   return S_OK;
 }
 

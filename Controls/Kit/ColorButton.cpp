@@ -25,5 +25,6 @@ void CVxColorButton::SetChooseHook(ChooseHook hook) { gChooseHook = std::move(ho
 
 QString ColorText(COLORREF color, const char* separator) {
   const QString sep = QString::fromLatin1(separator);
-  return QString("RGB(%1%4%2%4%3)").arg(GetRValue(color)).arg(GetGValue(color)).arg(GetBValue(color)).arg(sep);
+  return "RGB(" + QString::number(GetRValue(color)) + sep + QString::number(GetGValue(color)) + sep +
+         QString::number(GetBValue(color)) + ")";
 }
