@@ -38,7 +38,8 @@ TEST_F(LMsgTest, DeliveryBetweenProcessesAndEnginesOfOneProcess) {
     if (first.param != 1 || first.group.GetSize() != 1 || first.group[X].Get_int() != 10) return 4;
     if (!b.SendMsg(Ints({{Y, 20}}), 2)) return 5;
     if (toChild.Wait() != 'q') return 6;
-    // B saw A's messages but not its own.
+    // B saw A's messages but not its own; the second may still be on its way.
+    if (!inbox.WaitCount(2)) return 8;
     return inbox.Params() == std::vector<UINT>{1, 3} ? 0 : 7;
   });
   ASSERT_EQ(toParent.Wait(), 'r');
