@@ -1,6 +1,7 @@
 // The pages the container makes; those not built yet are empty white pages that take
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
+#include "DevInfoDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -31,7 +32,7 @@ PageMakers DefaultPageMakers() {
   m.lamps = Blank<CLampPageBase>();
   m.list = Blank<CListPageBase>();
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
-  m.info = Blank<CInfoPageBase>();
+  m.info = [](QWidget* parent, const PageContext& ctx) -> CInfoPageBase* { return new CDevInfoDlg(parent, ctx); };
   m.envi = Blank<CEnviPageBase>();
   return m;
 }
