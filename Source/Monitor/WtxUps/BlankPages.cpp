@@ -2,6 +2,7 @@
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
 #include "DevInfoDlg.h"
+#include "DevStatusDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -28,7 +29,11 @@ std::function<Base*(QWidget*, const PageContext&)> Blank() {
 
 PageMakers DefaultPageMakers() {
   PageMakers m;
-  m.status = Blank<CStatusPageBase>();
+  m.status = [](QWidget* parent, const PageContext& ctx) -> CStatusPageBase* {
+    // The three-phase page is not built yet.
+    if (ctx.variant == Variant::SinglePhase) return new CDevStatusDlg(parent, ctx);
+    return new CBlankPage<CStatusPageBase>(parent);
+  };
   m.lamps = Blank<CLampPageBase>();
   m.list = Blank<CListPageBase>();
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };

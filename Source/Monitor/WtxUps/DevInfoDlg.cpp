@@ -93,11 +93,7 @@ CDevInfoDlg::CDevInfoDlg(QWidget* parent, const PageContext& ctx)
     : CInfoPageBase(parent), m_variant(ctx.variant), m_pDB(ctx.db) {
   setObjectName("157");
   // The white brush of the page and of every control.
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  pal.setColor(QPalette::Base, Qt::white);
-  setPalette(pal);
+  PaintWhite(this);
   const QFont font = vxgui::CDialogUnits::TemplateFont("宋体", 9);
   setFont(font);
   vxgui::CDialogUnits du(font);
