@@ -156,6 +156,11 @@ CDevStatusDlg::CDevStatusDlg(QWidget* parent, const PageContext& ctx, StatusCloc
   m_nTestCtrl = vxp::ini::ReadInt(ini, "CONTROL", "Control_test_UPS", 0);
   if (m_nTestCtrl == 0) Show({16039, 1125}, false);
   m_nSignalExe = vxp::ini::ReadInt(ini, "envi_signal", "signal_exe", 0);
+  m_cmd.m_pDB = m_pDB;
+  m_cmd.m_pClient = m_pMsgClient;
+  m_cmd.m_nSignalExe = m_nSignalExe;
+  if (m_pTestLed) QObject::connect(m_pTestLed, &CVxControl::Click, this, [this] { m_cmd.OnSelfTest(); });
+  if (m_pShutLed) QObject::connect(m_pShutLed, &CVxControl::Click, this, [this] { m_cmd.OnTurnOff(); });
   LayOut();
 }
 
@@ -202,6 +207,7 @@ void CDevStatusDlg::ShowPage(int nCmdShow) {
 }
 
 void CDevStatusDlg::SetEnabledByUser() {
+  m_cmd.m_nUserID = m_nUserID;
   const bool on = m_nUserID >= 1;
   if (m_pTestLed) m_pTestLed->setEnabled(on);
   if (m_pShutLed) m_pShutLed->setEnabled(on);
@@ -216,6 +222,8 @@ void CDevStatusDlg::SetDevice(int nUserID, int nDevID, const std::string& name, 
   SetEnabledByUser();
   m_nDevID = nDevID;
   m_strDevName = name;
+  m_cmd.m_nDevID = nDevID;
+  m_cmd.m_strDevName = name;
   ResetPage();
   ApplyPresence(false);
 }
@@ -523,12 +531,14 @@ LRESULT CDevStatusDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == 1) {
         m_nUserID = static_cast<int>(lParam);
         SetEnabledByUser();
+      } else {
+        m_cmd.OnPlugMessage(message, wParam);
       }
       return 0;
     case WM_CLOSE:
       WatchLine(400, "退出DevStatusDlg。。。。。。。。。。。。");
       return 1;
-    default: return 0;
+    default: m_cmd.OnPlugMessage(message, wParam); return 0;
   }
 }
 

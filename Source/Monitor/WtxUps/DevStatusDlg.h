@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PlugCore/BoardValues.h"
+#include "UpsCommands.h"
 #include "UpsPages.h"
 #include "VxPlatform/Window.h"
 
@@ -69,6 +70,8 @@ class CDevStatusDlg : public CStatusPageBase {
   int CapacitySource() const { return m_nCapacitySource; }
   int UserID() const { return m_nUserID; }
   const std::vector<std::pair<int, int>>& Flags() const { return m_flags; }
+  // The commands of the page's buttons and of the monitor's messages.
+  CUpsCommander& Commander() { return m_cmd; }
 
   static constexpr const char* kGifFiles[13] = {
       "Gif_one\\ups_online.gif",          "Gif_one\\ups_bypass.gif",          "Gif_one\\ups_ac_fail.gif",
@@ -132,6 +135,7 @@ class CDevStatusDlg : public CStatusPageBase {
   int m_nSignalExe = 0;
   int m_nTestCtrl = 0, m_nShutCtrl = 0;
   std::array<std::string, 3> m_bypassTexts;
+  CUpsCommander m_cmd{"Wtx_UPS.dll"};
 };
 
 }  // namespace WtxUps

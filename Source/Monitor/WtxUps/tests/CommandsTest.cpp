@@ -67,20 +67,7 @@ class CommandsTest : public UpsTest {
     UpsTest::TearDown();
   }
   // The groups that reached the channel before a marker sent after them.
-  std::vector<CVxkDataGroup> Sent() {
-    const UINT marker = VxMakeDataID(0, 0xF, 0x7777);
-    CVxkDataGroup g;
-    g.Add(CVxkData(static_cast<long>(++markers_), marker));
-    EXPECT_EQ(service->SendMsg(g, 0), 1);
-    std::vector<CVxkDataGroup> out;
-    EXPECT_TRUE(wtest::SpinUntil([&] {
-      out = capture_->Groups();
-      return !out.empty() && out.back().GetIndex(marker) >= 0 && out.back()[marker].Get_long() == markers_;
-    }));
-    capture_->Clear();
-    if (!out.empty()) out.pop_back();
-    return out;
-  }
+  std::vector<CVxkDataGroup> Sent() { return SentBefore(*service, *capture_, markers_); }
   std::string LastMemo() {
     return db_->Scalar("select concat(sl_objectid,' ',u_id,' ',sl_memo) from t_systemlog order by sl_id desc limit 1")
         .value_or("");
