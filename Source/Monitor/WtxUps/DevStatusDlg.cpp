@@ -117,6 +117,8 @@ CDevStatusDlg::CDevStatusDlg(QWidget* parent, const PageContext& ctx, StatusCloc
   Text(1128)->setText("%");
   Text(1129)->setText("%");
   m_pBoardPic = label(3037);
+  m_boardNormal = QPixmap(":/Wtx_UPS/28008.bmp");
+  m_boardAlarm = QPixmap(":/Wtx_UPS/28009.bmp");
   m_pBoardPic->setScaledContents(true);
   const QPixmap celsius(":/Wtx_UPS/3026.bmp");
   for (int id : {3007, 1135, 1136}) {
@@ -409,7 +411,7 @@ void CDevStatusDlg::SetBatteryRating(float fRating) {
 }
 
 void CDevStatusDlg::SetBoardPicture(int bitmap) {
-  m_pBoardPic->setPixmap(QPixmap(QString(":/Wtx_UPS/%1.bmp").arg(bitmap)));
+  m_pBoardPic->setPixmap(bitmap == 28009 ? m_boardAlarm : m_boardNormal);
 }
 
 void CDevStatusDlg::OnDeviceData(int nParaId, const CVxkData& data) {

@@ -4,6 +4,7 @@
 // plug-in's status window.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <ctime>
@@ -117,6 +118,8 @@ class CDevStatusDlg : public CStatusPageBase {
   CLED* m_pShutLed = nullptr;
   std::array<CPictureEx*, 6> m_lamps{};  // 9008, 9009, 9007, 9011, 9017, 9019
   QLabel* m_pBoardPic = nullptr;
+  // Bitmaps 28008 and 28009, loaded once.
+  QPixmap m_boardNormal, m_boardAlarm;
 
   const DWORD* m_pPresence = nullptr;
   int m_nDevID = -1;
