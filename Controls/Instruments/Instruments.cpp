@@ -1,5 +1,6 @@
 #include "Instruments/Instruments.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -136,10 +137,14 @@ void CNumLED::paintEvent(QPaintEvent*) {
   QFont f("DejaVu Sans Mono");
   f.setStyleHint(QFont::Monospace);
   f.setBold(true);
-  f.setPixelSize(std::max(8, height() * 7 / 10));
+  // As high as the display allows, and narrow enough that the whole text shows.
+  const QString text = QString::fromStdString(m_strText);
+  int size = std::max(8, height() * 7 / 10);
+  f.setPixelSize(size);
+  while (size > 8 && QFontMetrics(f).horizontalAdvance(text) > width() - 6) f.setPixelSize(--size);
   p.setFont(f);
   p.setPen(QColor(80, 255, 80));
-  p.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(m_strText));
+  p.drawText(rect().adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
 }
 
 // ---- CAGauge ----

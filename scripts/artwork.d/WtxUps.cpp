@@ -1,80 +1,263 @@
-// The UPS plug-ins' pictures: bitmap 131, the parameter list's strip of five 16 x 16
-// images on the mask colour RGB(0, 255, 255) - open folder, closed folder, document,
-// red document (alarm), device - written to Source/Monitor/WtxUps/res/.
+// The single-phase UPS plug-in's pictures: the thirteen animated state pictures and
+// the three lamps of Gif_one/ (installation data, Source/Monitor/WtxUps/Gif_one/), and
+// the module bitmaps 28008 (signal board), 28009 (board with an alarm mark) and 3026
+// (degree Celsius sign) in Source/Monitor/WtxUps/res/. Qt writes no GIF, so the few
+// lines of an uncompressed GIF writer are here.
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-const QColor kMask(0, 255, 255);
+void Fail(const QString& path) {
+  std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  std::exit(1);
+}
 
-void Folder(QPainter& p, int x, bool open) {
-  p.setPen(QPen(QColor(0x8A, 0x6A, 0x10), 1));
-  p.setBrush(QColor(0xE8, 0xC0, 0x48));
-  p.drawRect(x + 1, 4, 13, 10);
-  p.drawRect(x + 1, 2, 5, 2);
-  if (open) {
-    QPainterPath lid;
-    lid.moveTo(x + 3.5, 7.5);
-    lid.lineTo(x + 15.5, 7.5);
-    lid.lineTo(x + 13.5, 14.5);
-    lid.lineTo(x + 1.5, 14.5);
-    lid.closeSubpath();
-    p.setBrush(QColor(0xF8, 0xDC, 0x78));
-    p.drawPath(lid);
+// 6 x 6 x 6 colour cube and 40 greys.
+std::vector<QRgb> Palette() {
+  std::vector<QRgb> p;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) p.push_back(qRgb(r * 51, g * 51, b * 51));
+  for (int i = 0; i < 40; ++i) p.push_back(qRgb(i * 255 / 39, i * 255 / 39, i * 255 / 39));
+  return p;
+}
+
+int Nearest(QRgb c, const std::vector<QRgb>& pal) {
+  int best = 0, bestD = 1 << 30;
+  for (size_t i = 0; i < pal.size(); ++i) {
+    const int dr = qRed(c) - qRed(pal[i]), dg = qGreen(c) - qGreen(pal[i]), db = qBlue(c) - qBlue(pal[i]);
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestD) bestD = d, best = int(i);
   }
+  return best;
 }
 
-void Document(QPainter& p, int x, QColor paper, QColor lines) {
-  p.setPen(QPen(QColor(0x50, 0x58, 0x68), 1));
-  p.setBrush(paper);
-  QPainterPath sheet;
-  sheet.moveTo(x + 3.5, 1.5);
-  sheet.lineTo(x + 10.5, 1.5);
-  sheet.lineTo(x + 13.5, 4.5);
-  sheet.lineTo(x + 13.5, 14.5);
-  sheet.lineTo(x + 3.5, 14.5);
-  sheet.closeSubpath();
-  p.drawPath(sheet);
-  p.setPen(QPen(lines, 1));
-  for (int y = 6; y <= 12; y += 2) p.drawLine(x + 5, y, x + 11, y);
+// Frames of equal size, looping, `delay` hundredths of a second each. The LZW stream
+// sends 9-bit literals and a clear code before the table would grow.
+void SaveGif(const std::vector<QImage>& frames, int delay, const QString& path) {
+  const std::vector<QRgb> pal = Palette();
+  const int w = frames[0].width(), h = frames[0].height();
+  std::vector<unsigned char> out = {'G', 'I', 'F', '8', '9', 'a'};
+  auto word = [&](int v) { out.push_back(v & 0xFF), out.push_back((v >> 8) & 0xFF); };
+  word(w), word(h);
+  out.insert(out.end(), {0xF7, 0, 0});
+  for (QRgb c : pal) out.insert(out.end(), {(unsigned char)qRed(c), (unsigned char)qGreen(c), (unsigned char)qBlue(c)});
+  out.insert(out.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+  for (const QImage& frame : frames) {
+    const QImage img = frame.convertToFormat(QImage::Format_RGB32);
+    out.insert(out.end(), {0x21, 0xF9, 4, 0});
+    word(delay);
+    out.insert(out.end(), {0, 0, 0x2C});
+    word(0), word(0), word(w), word(h);
+    out.push_back(0);
+    out.push_back(8);
+    std::vector<unsigned char> data;
+    unsigned bits = 0;
+    int nbits = 0;
+    auto code = [&](unsigned c) {
+      bits |= c << nbits;
+      nbits += 9;
+      while (nbits >= 8) data.push_back(bits & 0xFF), bits >>= 8, nbits -= 8;
+    };
+    int run = 0;
+    code(256);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (run == 250) code(256), run = 0;
+        code(unsigned(Nearest(img.pixel(x, y), pal)));
+        ++run;
+      }
+    code(257);
+    if (nbits > 0) data.push_back(bits & 0xFF);
+    for (size_t i = 0; i < data.size(); i += 255) {
+      const size_t n = std::min<size_t>(255, data.size() - i);
+      out.push_back((unsigned char)n);
+      out.insert(out.end(), data.begin() + long(i), data.begin() + long(i + n));
+    }
+    out.push_back(0);
+  }
+  out.push_back(0x3B);
+  FILE* f = std::fopen(qPrintable(path), "wb");
+  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) Fail(path);
 }
 
-void Device(QPainter& p, int x) {
-  p.setPen(QPen(QColor(0x30, 0x36, 0x40), 1));
-  p.setBrush(QColor(0xD8, 0xDC, 0xE4));
-  p.drawRect(x + 3, 1, 10, 14);
-  p.setBrush(QColor(0x40, 0xA0, 0x50));
-  p.drawRect(x + 5, 3, 6, 3);
-  p.setBrush(QColor(0x60, 0x68, 0x74));
-  p.drawEllipse(QRect(x + 6, 9, 4, 4));
+const QColor kLive(0x2E, 0xA0, 0x3C), kDead(0xB0, 0xB4, 0xBA), kAlarm(0xD8, 0x30, 0x28), kWarn(0xE8, 0xA0, 0x10);
+
+// A state picture: mains at the left, the UPS (rectifier, inverter, the bypass above
+// and the battery below), the load at the right; the live paths coloured, the moving
+// dots of the flow in the frame's phase.
+struct State {
+  const char* file;
+  QColor mains, rectifier, bypass, battery, output;
+  const char* mark;  // drawn over the UPS: "", "X", "?", "!", "S", "/"
+  bool standby;      // the standby (backup) type draws its bypass as the main path
+};
+
+QImage Picture(const State& s, int phase) {
+  QImage img(240, 150, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  auto line = [&](QPointF a, QPointF b, QColor c) {
+    p.setPen(QPen(c, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(a, b);
+    if (c == kDead || c == kAlarm) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (double t = (phase % 4) / 4.0 * 0.25; t < 1.0; t += 0.25) p.drawEllipse(a + (b - a) * t, 1.6, 1.6);
+  };
+  // Mains plug.
+  p.setPen(QPen(QColor(0x30, 0x36, 0x40), 2));
+  p.setBrush(s.mains == kAlarm ? QColor(0xF6, 0xD0, 0xCC) : QColor(0xE4, 0xE8, 0xEE));
+  p.drawRoundedRect(QRectF(6, 55, 34, 40), 6, 6);
+  p.drawLine(QPointF(16, 66), QPointF(16, 76));
+  p.drawLine(QPointF(30, 66), QPointF(30, 76));
+  // UPS cabinet.
+  p.setBrush(QColor(0xE4, 0xE8, 0xEE));
+  p.drawRoundedRect(QRectF(70, 30, 100, 90), 8, 8);
+  p.setBrush(QColor(0x20, 0x40, 0x60));
+  p.drawRect(QRectF(84, 42, 72, 22));
+  p.setPen(QColor(0x9F, 0xE0, 0xFF));
+  p.setFont(QFont("DejaVu Sans", 10, QFont::Bold));
+  p.drawText(QRectF(84, 42, 72, 22), Qt::AlignCenter, s.standby ? "UPS S" : "UPS");
+  // Load.
+  p.setPen(QPen(QColor(0x30, 0x36, 0x40), 2));
+  p.setBrush(QColor(0xE4, 0xE8, 0xEE));
+  p.drawRect(QRectF(200, 50, 34, 26));
+  p.drawRect(QRectF(208, 76, 18, 6));
+  p.setBrush(s.output == kDead ? QColor(0x50, 0x50, 0x50) : QColor(0x9F, 0xE0, 0xFF));
+  p.drawRect(QRectF(204, 54, 26, 18));
+  // Battery.
+  p.setBrush(s.battery == kDead ? QColor(0xDD, 0xDD, 0xDD) : s.battery);
+  p.drawRect(QRectF(102, 128, 36, 16));
+  p.drawRect(QRectF(112, 124, 6, 4));
+  p.drawRect(QRectF(122, 124, 6, 4));
+  // Paths.
+  line(QPointF(40, 90), QPointF(84, 90), s.rectifier);
+  line(QPointF(40, 62), QPointF(56, 62), s.bypass);
+  line(QPointF(56, 62), QPointF(56, 18), s.bypass);
+  line(QPointF(56, 18), QPointF(186, 18), s.bypass);
+  line(QPointF(186, 18), QPointF(186, 63), s.bypass);
+  line(QPointF(120, 120), QPointF(120, 100), s.battery);
+  line(QPointF(156, 90), QPointF(186, 90), s.output == kDead ? kDead : s.rectifier == kDead && s.battery == kDead ? kDead : s.output);
+  line(QPointF(186, 63), QPointF(200, 63), s.output);
+  p.setPen(QPen(QColor(0x30, 0x36, 0x40), 2));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(84, 80, 72, 20));
+  p.setFont(QFont("DejaVu Sans", 7));
+  p.drawText(QRectF(84, 80, 36, 20), Qt::AlignCenter, "AC/DC");
+  p.drawText(QRectF(120, 80, 36, 20), Qt::AlignCenter, "DC/AC");
+  // Mark.
+  const QString mark = s.mark;
+  if (!mark.isEmpty() && (phase % 2 == 0 || mark == "?" || mark == "/")) {
+    const QColor c = mark == "?" || mark == "/" ? QColor(0x70, 0x70, 0x70) : mark == "S" ? kWarn : kAlarm;
+    p.setPen(QPen(c, 4, Qt::SolidLine, Qt::RoundCap));
+    if (mark == "X") {
+      p.drawLine(QPointF(10, 40), QPointF(36, 14));
+      p.drawLine(QPointF(10, 14), QPointF(36, 40));
+    } else if (mark == "/") {
+      p.drawLine(QPointF(8, 110), QPointF(40, 140));
+      p.drawLine(QPointF(40, 110), QPointF(8, 140));
+    } else {
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRectF(178, 100, 40, 40));
+      p.setFont(QFont("DejaVu Sans", 18, QFont::Bold));
+      p.drawText(QRectF(178, 100, 40, 40), Qt::AlignCenter, mark == "S" ? "■" : mark);
+    }
+  }
+  return img;
+}
+
+QImage Lamp(QColor c, bool lit) {
+  QImage img(24, 24, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient g(QPointF(9, 9), 12);
+  g.setColorAt(0, lit ? c.lighter(170) : c.lighter(115));
+  g.setColorAt(1, lit ? c : c.darker(150));
+  p.setPen(QPen(c.darker(200), 1.2));
+  p.setBrush(g);
+  p.drawEllipse(QRectF(3, 3, 18, 18));
+  return img;
+}
+
+QImage Board(bool alarm) {
+  QImage img(64, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x10, 0x50, 0x20), 1.5));
+  p.setBrush(QColor(0x2E, 0x8B, 0x4A));
+  p.drawRoundedRect(QRectF(4, 6, 50, 30), 3, 3);
+  p.setBrush(QColor(0x20, 0x20, 0x20));
+  p.drawRect(QRectF(16, 14, 18, 12));
+  p.setPen(QPen(QColor(0xE0, 0xC0, 0x40), 1.5));
+  for (int i = 0; i < 6; ++i) p.drawLine(QPointF(8 + i * 8, 36), QPointF(8 + i * 8, 40));
+  for (int i = 0; i < 3; ++i) p.drawLine(QPointF(34, 16 + i * 4), QPointF(48, 16 + i * 4));
+  if (alarm) {
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(QColor(0xE0, 0x20, 0x20));
+    QPainterPath tri;
+    tri.moveTo(50, 2);
+    tri.lineTo(62, 24);
+    tri.lineTo(38, 24);
+    tri.closeSubpath();
+    p.drawPath(tri);
+    p.setFont(QFont("DejaVu Sans", 11, QFont::Bold));
+    p.drawText(QRectF(38, 6, 24, 18), Qt::AlignCenter, "!");
+  }
+  return img;
+}
+
+QImage Celsius() {
+  QImage img(15, 15, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.2));
+  p.drawEllipse(QRectF(1, 1, 4, 4));
+  p.setFont(QFont("DejaVu Sans", 9));
+  p.drawText(QRectF(4, 2, 11, 13), Qt::AlignCenter, "C");
+  return img;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc < 2) return 2;
-  QDir res(QString::fromLocal8Bit(argv[1]) + "/Source/Monitor/WtxUps/res");
-  res.mkpath(".");
-  QImage strip(80, 16, QImage::Format_RGB32);
-  strip.fill(kMask);
-  {
-    QPainter p(&strip);
-    Folder(p, 0, true);
-    Folder(p, 16, false);
-    Document(p, 32, Qt::white, QColor(0x80, 0x88, 0x98));
-    Document(p, 48, QColor(0xF0, 0x40, 0x40), Qt::white);
-    Device(p, 64);
+  const QString root = argc > 1 ? argv[1] : ".";
+  const QString gifs = root + "/Source/Monitor/WtxUps/Gif_one/", res = root + "/Source/Monitor/WtxUps/res/";
+  QDir().mkpath(gifs);
+  QDir().mkpath(res);
+  const QColor L = kLive, D = kDead, A = kAlarm, B = kWarn;
+  const State states[] = {
+      {"ups_online", L, L, D, D, L, "", false},           {"ups_bypass", L, D, B, D, B, "", false},
+      {"ups_ac_fail", A, D, D, B, B, "X", false},         {"ups_stop", L, L, D, D, D, "!", false},
+      {"ups_power", L, D, D, D, D, "S", false},           {"ups_unknow", D, D, D, D, D, "?", false},
+      {"ups_dis", D, D, D, D, D, "/", false},             {"ups_mothball_power", L, D, D, D, D, "S", true},
+      {"ups_mothball_acfail", A, D, D, B, B, "X", true},  {"ups_mothball_bypass", L, D, B, D, B, "", true},
+      {"ups_mothball_stop", L, L, D, D, D, "!", true},    {"ups_bypass1", A, D, B, D, B, "X", false},
+      {"ups_online1", L, L, D, D, D, "", false},
+  };
+  for (const State& s : states) {
+    std::vector<QImage> frames;
+    for (int phase = 0; phase < 4; phase += 2) frames.push_back(Picture(s, phase));
+    SaveGif(frames, 50, gifs + s.file + ".gif");
   }
-  const QString path = res.filePath("131.bmp");
-  if (!strip.save(path, "BMP")) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    return 1;
-  }
+  SaveGif({Lamp(QColor(0xE8, 0xC8, 0x10), true), Lamp(QColor(0xE8, 0xC8, 0x10), false)}, 50, gifs + "yellow.gif");
+  SaveGif({Lamp(QColor(0xE0, 0x20, 0x20), true), Lamp(QColor(0xE0, 0x20, 0x20), false)}, 50, gifs + "red.gif");
+  SaveGif({Lamp(QColor(0x90, 0x90, 0x90), false)}, 0, gifs + "gray.gif");
+  if (!Board(false).save(res + "28008.bmp", "BMP")) Fail(res + "28008.bmp");
+  if (!Board(true).save(res + "28009.bmp", "BMP")) Fail(res + "28009.bmp");
+  if (!Celsius().save(res + "3026.bmp", "BMP")) Fail(res + "3026.bmp");
   return 0;
 }

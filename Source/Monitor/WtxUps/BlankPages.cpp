@@ -3,6 +3,8 @@
 #include "DevCurveDlg.h"
 #include "DevEnviDlg.h"
 #include "UPSListDlg.h"
+#include "DevInfoDlg.h"
+#include "DevStatusDlg.h"
 #include "UpsPages.h"
 
 namespace WtxUps {
@@ -29,11 +31,15 @@ std::function<Base*(QWidget*, const PageContext&)> Blank() {
 
 PageMakers DefaultPageMakers() {
   PageMakers m;
-  m.status = Blank<CStatusPageBase>();
+  m.status = [](QWidget* parent, const PageContext& ctx) -> CStatusPageBase* {
+    // The three-phase page is not built yet.
+    if (ctx.variant == Variant::SinglePhase) return new CDevStatusDlg(parent, ctx);
+    return new CBlankPage<CStatusPageBase>(parent);
+  };
   m.lamps = Blank<CLampPageBase>();
   m.list = [](QWidget* p, const PageContext& c) -> CListPageBase* { return new CUPSListDlg(p, c); };
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
-  m.info = Blank<CInfoPageBase>();
+  m.info = [](QWidget* parent, const PageContext& ctx) -> CInfoPageBase* { return new CDevInfoDlg(parent, ctx); };
   m.envi = [](QWidget* p, const PageContext& c) -> CEnviPageBase* { return new CDevEnviDlg(p, c); };
   return m;
 }

@@ -20,6 +20,15 @@ namespace WtxUps {
 // The two plug-ins of one source.
 enum class Variant { ThreePhase, SinglePhase };
 
+// The white brush of a page and of its controls.
+inline void PaintWhite(QWidget* page) {
+  page->setAutoFillBackground(true);
+  QPalette pal = page->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  pal.setColor(QPalette::Base, Qt::white);
+  page->setPalette(pal);
+}
+
 class CUpsPage : public QWidget {
  public:
   using QWidget::QWidget;

@@ -7,6 +7,7 @@
 
 #include "ControlKit/ControlRegistry.h"
 #include "DevCurveDlg.h"
+#include "PresenceWords.h"
 #include "Instruments/Instruments.h"
 #include "PlugCore/Presence.h"
 #include "WattloreTesting/Screenshot.h"
@@ -16,15 +17,7 @@ namespace {
 
 using namespace WtxUps;
 
-// Presence words with the given parameters set.
-std::vector<DWORD> Words(std::initializer_list<int> params) {
-  std::vector<DWORD> w(plugcore::kPresenceWords, 0);
-  for (int p : params) {
-    int k = p >= 1 && p < 32768 ? p - 1 : p;
-    w[size_t(k / 32)] |= 1u << (k % 32);
-  }
-  return w;
-}
+using upstest::Words;
 
 class CurvePageTest : public ::testing::Test {
  protected:

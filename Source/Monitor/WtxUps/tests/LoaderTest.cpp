@@ -52,7 +52,7 @@ TEST_F(LoaderTest, InitResizeSetDataAndShowPlaceTheContainerAndItsPages) {
     EXPECT_EQ(container->parentWidget(), &view);
     EXPECT_EQ(container->geometry(), QRect(0, 0, 900, 600));
     EXPECT_TRUE(container->isHidden()) << "hidden until a device is shown";
-    QWidget* lamps = container->findChild<QWidget*>("3031");
+    QWidget* lamps = container->findChild<QWidget*>("3031", Qt::FindDirectChildrenOnly);
     EXPECT_EQ(lamps != nullptr, c.signalExe == 1);
     const int statusWidth = c.signalExe == 1 ? 815 : 900;
     EXPECT_EQ(status->geometry(), QRect(0, 40, statusWidth, c.statusHeight));

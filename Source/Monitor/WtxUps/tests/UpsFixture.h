@@ -13,6 +13,7 @@
 #include "VxLMsg.h"
 #include "VxSettings/RegSetting.h"
 #include "WattloreTesting/AnsweringPrompt.h"
+#include "WattloreTesting/ChannelCapture.h"
 #include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/TestSupport.h"
@@ -129,5 +130,23 @@ class UpsTest : public wtest::ProgramFolderTest {
 };
 
 inline UINT Id(int dev, UINT kind, UINT code) { return VxMakeDataID(dev, kind, code); }
+
+// The groups that reached `capture` before a marker the service sends after them; the
+// capture is emptied. `counter` numbers the markers.
+inline std::vector<CVxkDataGroup> SentBefore(CVxLMsg& service, wtest::ChannelCapture& capture, long& counter) {
+  const UINT marker = VxMakeDataID(0, 0xF, 0x7777);
+  const long mark = ++counter;
+  CVxkDataGroup g;
+  g.Add(CVxkData(mark, marker));
+  EXPECT_EQ(service.SendMsg(g, 0), 1);
+  std::vector<CVxkDataGroup> out;
+  EXPECT_TRUE(wtest::SpinUntil([&] {
+    out = capture.Groups();
+    return !out.empty() && out.back().GetIndex(marker) >= 0 && out.back()[marker].Get_long() == mark;
+  }));
+  capture.Clear();
+  if (!out.empty()) out.pop_back();
+  return out;
+}
 
 }  // namespace upstest
