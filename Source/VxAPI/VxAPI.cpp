@@ -216,6 +216,13 @@ int InitWatch(const char* module, int level) {
 }
 
 void Watch(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  WatchV(format, ap);
+  va_end(ap);
+}
+
+void WatchV(const char* format, va_list args) {
   WatchScope scope;
   State& s = S();
   if (!format) return;
@@ -226,7 +233,7 @@ void Watch(const char* format, ...) {
   if (s.level < c.level) return;
   char shortText[1024];
   va_list ap;
-  va_start(ap, format);
+  va_copy(ap, args);
   int n = std::vsnprintf(shortText, sizeof shortText, format, ap);
   va_end(ap);
   if (n < 0) return;
@@ -235,7 +242,7 @@ void Watch(const char* format, ...) {
     text.assign(shortText, static_cast<size_t>(n));
   } else {
     text.resize(std::min(static_cast<size_t>(n), kMaxMessage) + 1);
-    va_start(ap, format);
+    va_copy(ap, args);
     std::vsnprintf(text.data(), text.size(), format, ap);
     va_end(ap);
     text.resize(text.size() - 1);

@@ -3,6 +3,7 @@
 // that tell where the running program lives.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string_view>
 
@@ -16,6 +17,8 @@ enum : int { WATCH_INFO = 100, WATCH_PROGRESS = 200, WATCH_WARNING = 300, WATCH_
 int InitWatch(const char* module, int level);
 // Writes one message of the module and level set by InitWatch.
 void Watch(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same with the arguments as a va_list, for a module's own log function.
+void WatchV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // Hex dump of `length` bytes as one message.
 void Watch(const BYTE* data, int length, const char* unused);
 

@@ -64,23 +64,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 void Log(int level, const char* format, ...) {
-  char buf[1024];
+  // Formatted only when the module's level asks for it: every value read is traced.
+  InitWatch(kModule, level);
   va_list ap;
   va_start(ap, format);
-  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  WatchV(format, ap);
   va_end(ap);
-  std::string text;
-  if (n >= static_cast<int>(sizeof buf)) {  // long statements are logged whole
-    text.resize(static_cast<size_t>(n) + 1);
-    va_start(ap, format);
-    std::vsnprintf(text.data(), text.size(), format, ap);
-    va_end(ap);
-    text.resize(static_cast<size_t>(n));
-  } else if (n > 0) {
-    text.assign(buf, static_cast<size_t>(n));
-  }
-  InitWatch(kModule, level);
-  Watch("%s", text.c_str());
 }
 
 const char* LoggedStatement(const char* sql, VxSqlLog log) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -20,6 +21,7 @@
 #include "VxGUI/WindowBridge.h"
 #include "VxTranslate/VxTranslate.h"
 #include "WattloreTesting/ChannelCapture.h"
+#include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/TestSupport.h"
@@ -372,6 +374,27 @@ TEST_F(AreaStatusDlgTest, ClicksAndMenuCommandsReachTheMainWindow) {
     c.act();
     EXPECT_EQ(main.messages, c.sent) << c.name;
   }
+  // A real click on the first row, and one below the rows.
+  page->resize(600, 400);
+  page->OnCommand(CAreaStatusDlg::ID_DETAILS, 0);
+  page->show();
+  QApplication::processEvents();
+  QWidget* viewport = page->DetailView()->viewport();
+  auto click = [&](QPoint at) {
+    main.messages.clear();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &e);
+    }
+    wtest::SpinUntil([&] { return !main.messages.empty(); }, 5000);
+    return main.messages;
+  };
+  EXPECT_EQ(click(page->DetailView()->visualRect(page->Model()->index(0, 1)).center()),
+            (std::vector<Message>{{WM_FRAME_NOTIFY, 0xD0001, ups}}));
+  EXPECT_EQ(click(QPoint(5, 300)), (std::vector<Message>{{WM_FRAME_NOTIFY, 0xD0BB9, 0}}));
+  page->hide();
+
   // The same through the page's window handle, in the details view.
   page->OnCommand(CAreaStatusDlg::ID_DETAILS, 0);
   Select(*page, 2);
