@@ -31,10 +31,10 @@ struct Label {
 };
 // The labels of the template.
 constexpr Label kLabels[] = {
-    {"设备名称:", 12, 16, 48},   {"设备编号:", 128, 16, 40}, {"设备类型:", 12, 32, 48},  {"是否启用:", 128, 32, 40},
-    {"所属区域:", 12, 48, 48},   {"IP地址:", 12, 64, 48},    {"MAC地址:", 12, 80, 48},   {"校验码:", 128, 80, 40},
-    {"备注:", 12, 106, 48},      {"请求间隔(秒):", 12, 124, 56}, {"保存间隔(分):", 128, 124, 56},
-    {"维护时间(时):", 12, 140, 56}, {"放电百分比:", 128, 140, 56},
+    {"设备名称:", 12, 13, 48},   {"设备编号:", 128, 13, 40}, {"设备类型:", 12, 26, 48},  {"是否启用:", 128, 26, 40},
+    {"所属区域:", 12, 39, 48},   {"IP地址:", 12, 52, 48},    {"MAC地址:", 12, 65, 48},   {"校验码:", 128, 65, 40},
+    {"备注:", 12, 90, 48},       {"请求间隔(秒):", 12, 106, 56}, {"保存间隔(分):", 128, 106, 56},
+    {"维护时间(时):", 12, 122, 56}, {"放电百分比:", 128, 122, 56},
 };
 
 }  // namespace
@@ -43,32 +43,32 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* pParent) : QDialog(pParent) {
   setObjectName(QString::number(IDD));
   CPlacer t(this);
   const vxgui::CDialogUnits& du = t.Units();
-  m_nFullHeight = du.Y(196);
+  m_nFullHeight = du.Y(166);
   resize(du.X(300), m_nFullHeight);
   setFixedWidth(du.X(300));
-  t.Place(new QGroupBox(QString::fromUtf8("设备信息"), this), IDC_GROUP_FULL, 6, 4, 230, 186)->lower();
-  t.Place(new QGroupBox(QString::fromUtf8("设备信息"), this), IDC_GROUP_SHORT, 6, 4, 230, 94)->lower();
+  t.Place(new QGroupBox(QString::fromUtf8("设备信息"), this), IDC_GROUP_FULL, 6, 2, 230, 160)->lower();
+  t.Place(new QGroupBox(QString::fromUtf8("设备信息"), this), IDC_GROUP_SHORT, 6, 2, 230, 77)->lower();
   for (const Label& l : kLabels) t.Place(new QLabel(QString::fromUtf8(l.text), this), 0, l.x, l.y, l.cx, 8);
-  m_name = t.Place(new QLineEdit(this), IDC_NAME, 62, 14, 62, 12);
-  m_code = t.Place(new QLineEdit(this), IDC_CODE, 170, 14, 60, 12);
-  m_type = t.Place(new QComboBox(this), IDC_TYPE, 62, 30, 62, 12);
-  m_enable = t.Place(new QComboBox(this), IDC_ENABLE, 170, 30, 60, 12);
-  m_area = t.Place(new QComboBox(this), IDC_AREA, 62, 46, 168, 12);
+  m_name = t.Place(new QLineEdit(this), IDC_NAME, 62, 11, 62, 12);
+  m_code = t.Place(new QLineEdit(this), IDC_CODE, 170, 11, 60, 12);
+  m_type = t.Place(new QComboBox(this), IDC_TYPE, 62, 24, 62, 12);
+  m_enable = t.Place(new QComboBox(this), IDC_ENABLE, 170, 24, 60, 12);
+  m_area = t.Place(new QComboBox(this), IDC_AREA, 62, 37, 168, 12);
   m_area->setEditable(true);
   m_area->setInsertPolicy(QComboBox::NoInsert);
-  m_ip = t.Place(new CIPAddressCtrl(this), IDC_IP, 62, 62, 86, 12);
-  m_autoIP = t.Place(new QCheckBox(QString::fromUtf8("自动获取IP地址"), this), IDC_AUTO_IP, 152, 63, 80, 10);
-  m_mac = t.Place(new QLineEdit(this), IDC_MAC, 62, 78, 62, 12);
-  m_verify = t.Place(new QLineEdit(this), IDC_VERIFY, 170, 78, 60, 12);
+  m_ip = t.Place(new CIPAddressCtrl(this), IDC_IP, 62, 50, 86, 12);
+  m_autoIP = t.Place(new QCheckBox(QString::fromUtf8("自动获取IP地址"), this), IDC_AUTO_IP, 152, 51, 80, 10);
+  m_mac = t.Place(new QLineEdit(this), IDC_MAC, 62, 63, 62, 12);
+  m_verify = t.Place(new QLineEdit(this), IDC_VERIFY, 170, 63, 60, 12);
   m_verify->setEchoMode(QLineEdit::Password);
-  m_memo = t.Place(new QLineEdit(this), IDC_MEMO, 62, 104, 168, 12);
-  m_port = t.Place(new QLineEdit(this), IDC_PORT, 62, 104, 30, 12);
+  m_memo = t.Place(new QLineEdit(this), IDC_MEMO, 62, 88, 168, 12);
+  m_port = t.Place(new QLineEdit(this), IDC_PORT, 62, 88, 30, 12);
   m_port->hide();
   m_port->setEnabled(false);
-  m_clock = t.Place(new QLineEdit(this), IDC_CLOCK, 70, 122, 42, 12);
-  m_savetime = t.Place(new QLineEdit(this), IDC_SAVETIME, 186, 122, 34, 12);
-  m_measure = t.Place(new QLineEdit(this), IDC_MEASURE, 70, 138, 42, 12);
-  m_discharge = t.Place(new QLineEdit(this), IDC_DISCHARGE, 186, 138, 34, 12);
+  m_clock = t.Place(new QLineEdit(this), IDC_CLOCK, 70, 104, 42, 12);
+  m_savetime = t.Place(new QLineEdit(this), IDC_SAVETIME, 186, 104, 34, 12);
+  m_measure = t.Place(new QLineEdit(this), IDC_MEASURE, 70, 120, 42, 12);
+  m_discharge = t.Place(new QLineEdit(this), IDC_DISCHARGE, 186, 120, 34, 12);
   const std::pair<QLineEdit*, int> spins[] = {{m_clock, IDC_CLOCK_SPIN}, {m_savetime, IDC_SAVETIME_SPIN},
                                               {m_measure, IDC_MEASURE_SPIN}, {m_discharge, IDC_DISCHARGE_SPIN}};
   for (auto [edit, id] : spins) {
@@ -78,7 +78,7 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* pParent) : QDialog(pParent) {
     spin->setGeometry(r.right() + 1, r.top(), du.X(10), r.height());
     spin->SetBuddy(edit);
   }
-  t.Place(new QLabel(QString::fromUtf8("提示: 保存间隔为0时不保存历史记录; 请求间隔至少20秒。"), this), 0, 12, 158, 218, 24)
+  t.Place(new QLabel(QString::fromUtf8("提示: 保存间隔为0时不保存历史记录; 请求间隔至少20秒。"), this), 0, 12, 138, 218, 20)
       ->setWordWrap(true);
   auto* ok = t.Place(new QPushButton(QString::fromUtf8("添加"), this), IDOK, 242, 8, 52, 14);
   auto* cancel = t.Place(new QPushButton(QString::fromUtf8("取消"), this), IDCANCEL, 242, 26, 52, 14);

@@ -23,10 +23,12 @@
 #include "VxGUI/WindowBridge.h"
 #include "VxPlatform/Profile.h"
 #include "VxSecret/VxSecret.h"
+#include "VxTranslate/VxTranslate.h"
 #include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/ChannelCapture.h"
 #include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/SchemaDatabase.h"
+#include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -661,6 +663,54 @@ TEST_F(DevManageTest, DialogsLoadAndCollapse) {
   EXPECT_EQ(sigs[0].s_warn, "烟感 alarm");
   EXPECT_EQ(sigs[0].s_cancelwarn, "烟感 natural");
   EXPECT_EQ(sigs[0].p_id, 36737);
+}
+
+TEST_F(DevManageTest, Screenshots) {
+  folder_.WriteFile("chinese.lng",
+                    "|Add||添加|\r\n|Save||保存|\r\n|Cancel||取消|\r\n|Area name:||区域名称:|\r\n|Remark:||备注:|\r\n"
+                    "|Add Area||添加区域|\r\n|Modify Area||修改区域|\r\n|Cortrol signal 1||控制信号1|\r\n"
+                    "|Cortrol signal 2||控制信号2|\r\n|Warn signal 1||告警信号1|\r\n|Warn signal 2||告警信号2|\r\n"
+                    "|Warn signal 3||告警信号3|\r\n|Warn signal 4||告警信号4|\r\n");
+  ASSERT_EQ(SetLocalLang("chinese"), 1);
+  folder_.WriteFile("WattloreSE.ini", "[envi_signal]\r\nsignal_exe=1\r\n");
+  PREPARE();
+  ASSERT_EQ(db.Execute("update t_ambrel set ab_memo='一楼机房东侧, 主供电',ab_pwd='MAPLEKIT',ab_clock=30,"
+                       "ab_dischargetime=2.5,ab_measurement=20,ab_savetime=10 where ab_id=1;"
+                       "update t_area set a_memo='一楼东侧, 含配电柜' where a_id=3001;"
+                       "insert into t_devsignalparam (ab_id,ab_t_id,s_way,s_type,s_use,s_name) values"
+                       " (1,1,1,0,1,'烟感'),(1,1,3,0,1,'门磁'),(1,1,2,2,1,'警铃')"),
+            "");
+  {
+    CAreaEditDlg dlg;
+    dlg.m_pDB = &cvx_;
+    dlg.m_nMode = CAreaEditDlg::MODE_EDIT;
+    dlg.m_nAreaID = 3001;
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Ctrl<QLineEdit>(&dlg, CAreaEditDlg::IDC_NAME)->text(), "一楼机房");
+    EXPECT_TRUE(wtest::SaveScreenshot(dlg, "AreaEditDlg"));
+  }
+  SignalArray sigs;
+  CDeviceEditDlg dlg;
+  dlg.m_pDB = &cvx_;
+  dlg.m_nMode = CDeviceEditDlg::MODE_EDIT;
+  dlg.m_nDevID = 1;
+  dlg.m_pSignals = &sigs;
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Ctrl<QLineEdit>(&dlg, CDeviceEditDlg::IDC_NAME)->text(), "主机UPS");
+  EXPECT_TRUE(Ctrl(&dlg, CDeviceEditDlg::IDC_GROUP_FULL)->isHidden());
+  EXPECT_TRUE(wtest::SaveScreenshot(dlg, "DeviceEditDlg"));
+  dlg.OnAdvanced();
+  QApplication::processEvents();
+  EXPECT_TRUE(wtest::SaveScreenshot(dlg, "DeviceEditDlgExpanded"));
+  CSignalParamDlg sig;
+  sig.m_pSignals = &sigs;
+  sig.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(sig.Check(4)->isChecked());  // input 3
+  EXPECT_TRUE(wtest::SaveScreenshot(sig, "SignalParamDlg"));
+  SetLocalLang("");
 }
 
 }  // namespace
