@@ -160,7 +160,7 @@ class CAreaStatusDlg : public QWidget, public IAreaStatusPage {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Management steps (DevManage.cpp).
   int EditDevice(int nMode, int nDevID, int nAreaID, int nSel);
-  int RemoveDevice(int nDevID, int nSel);
+  int RemoveDevice(int nDevID, int nAreaID, int nSel);
   // Takes row `row` out of the list, the row index and the counts of a device of `type`.
   void RemoveRow(int row, int type);
   void AddLog(int nObjectID, const char* operation, const std::string& name);

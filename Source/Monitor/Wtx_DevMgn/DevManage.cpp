@@ -161,7 +161,7 @@ void CAreaStatusDlg::RemoveRow(int row, int type) {
 }
 
 int CAreaStatusDlg::DevPro(int nMode, int nDevID, int nAreaID, int nSel) {
-  if (nMode == 2) return RemoveDevice(nDevID, nSel);
+  if (nMode == 2) return RemoveDevice(nDevID, nAreaID, nSel);
   return EditDevice(nMode, nDevID, nAreaID, nSel);
 }
 
@@ -295,12 +295,12 @@ int CAreaStatusDlg::EditDevice(int nMode, int nDevID, int nAreaID, int nSel) {
   return 1;
 }
 
-int CAreaStatusDlg::RemoveDevice(int nDevID, int nSel) {
+int CAreaStatusDlg::RemoveDevice(int nDevID, int nAreaID, int nSel) {
   m_bRefilled = 0;
   if (vxgui::MessageBox(Tr("Delete history record and history event when delete device\r\n Are you sure for deleting?"),
                         Tr("Delete Device").c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return 0;
-  WriteTrace(0, "DevPro(%d,%d,%d,%d)\r\n", 2, nDevID, m_nCurID, nSel);
+  WriteTrace(0, "DevPro(%d,%d,%d,%d)\r\n", 2, nDevID, nAreaID, nSel);
   if (!m_pDevices) return 0;
   auto record = std::find_if(m_pDevices->begin(), m_pDevices->end(),
                              [&](const tag_simdev_info& d) { return d.ab_id == nDevID; });
