@@ -1,6 +1,7 @@
 // The area and device management of the status page, with its three dialogs, against
 // the schema database, the monitor's channel and a main window that records 1912.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,11 @@
 #include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/ChannelCapture.h"
 #include "WattloreTesting/QtTestSupport.h"
+#include "NetCommTesting.h"
+#include "VxPacket.h"
+#include "VxPlatform/Registry.h"
 #include "WattloreTesting/SchemaDatabase.h"
+#include "WattloreTesting/SimAdapter.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
@@ -711,6 +716,74 @@ TEST_F(DevManageTest, Screenshots) {
   EXPECT_TRUE(sig.Check(4)->isChecked());  // input 3
   EXPECT_TRUE(wtest::SaveScreenshot(sig, "SignalParamDlg"));
   SetLocalLang("");
+}
+
+// The real adapter link on the monitor's channel polls the added device with its verify
+// code, and stops once it is deleted.
+TEST_F(DevManageTest, AdapterLinkPollsTheAddedDeviceUntilItIsDeleted) {
+  PREPARE();
+  wtest::SimAdapter sim("127.0.0.31");
+  ASSERT_EQ(sim.Address(), "127.0.0.31");
+  const uint16_t linkPort = wtest::FreeLoopbackPort(SOCK_DGRAM);
+  folder_.WriteFile("WattloreSE.ini", "[BASE]\r\nPort=" + std::to_string(linkPort) + "\r\n");
+  ASSERT_TRUE(vxp::reg::WriteString(vxp::reg::kSuiteKey, "ServiceMsgName", "Wattlore2004_Client"));
+  netcomm::NetCommTiming timing;
+  timing.startWaitMs = timing.rebindWaitMs = timing.pacingMs = 0;
+  timing.pollThread = false;
+  CVxNetComm link;
+  NetCommTestAccess::SetTiming(link, timing);
+  ASSERT_EQ(link.Run(), 1);
+  ASSERT_EQ(link.SetReceiveSockt(), 1);
+  FrameNotices frame;
+  wtest::AnsweringPrompt prompt;
+  auto page = Open(3001);
+  Entry e;
+  e.ip = "127.0.0.31";
+  e.pwd = "MK7Q2";
+  entries_ = {e};
+  // The adapter's port is the hidden field's (7001 unless stored otherwise).
+  wtxdevmgn::ModalRunner answer = [&](QDialog& d) {
+    auto& dev = dynamic_cast<CDeviceEditDlg&>(d);
+    dev.OnInitDialog();
+    Enter(dev, e);
+    Ctrl<QLineEdit>(&dev, CDeviceEditDlg::IDC_PORT)->setText(QString::number(sim.Port()));
+    dev.OnOK();
+    return dev.result();
+  };
+  wtxdevmgn::SetModalRunner(answer);
+  page->ManagerAreaORDev(3001, 1);
+  const int number = std::stoi(db.Scalar("select ab_id from t_ambrel where ab_code=501").value_or("0"));
+  ASSERT_GT(number, 0);
+  ASSERT_TRUE(sim.WaitReceived(2));
+  for (const wtest::SimDatagram& d : sim.Received()) {
+    const NET_COMM_PDU_HEAD h = d.Pdu().Head();
+    EXPECT_EQ(h.PduHeadEx.SrcAddr, number);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.PduHeadEx.Password)), "MK7Q2");
+  }
+  auto known = [&] {
+    for (const auto& entry : NetCommTestAccess::Process(link)->Table())
+      if (entry.ab_id == number) return true;
+    return false;
+  };
+  ASSERT_TRUE(known());
+  page->ManagerAreaORDev(number, 3);
+  ASSERT_TRUE(wtest::WaitFor([&] { return !known(); }));
+  // A second device at the same adapter shows when a poll round has gone out.
+  e.code = "502";
+  page->ManagerAreaORDev(3001, 1);
+  const int second = std::stoi(db.Scalar("select ab_id from t_ambrel where ab_code=502").value_or("0"));
+  ASSERT_GT(second, 0);
+  auto queriesSince = [&](size_t from, int dev) {
+    const std::vector<wtest::SimDatagram> got = sim.Received();
+    size_t n = 0;
+    for (size_t i = from; i < got.size(); ++i) n += got[i].Pdu().Head().PduHeadEx.SrcAddr == dev;
+    return n;
+  };
+  ASSERT_TRUE(wtest::WaitFor([&] { return queriesSince(0, second) >= 2; }));
+  const size_t before = sim.ReceivedCount();
+  ASSERT_TRUE(NetCommTestAccess::RunCycle(link));
+  ASSERT_TRUE(wtest::WaitFor([&] { return queriesSince(before, second) >= 1; }));
+  EXPECT_EQ(queriesSince(before, number), 0u);
 }
 
 }  // namespace
