@@ -540,8 +540,6 @@ BOOL CAreaStatusDlg::OnCommand(WPARAM wParam, LPARAM) {
   return TRUE;
 }
 
-void CAreaStatusDlg::ManagerAreaORDev(int, int) {}
-
 void CAreaStatusDlg::RunOnAddress(UINT id, int row) {
   QStandardItem* item = m_pModel->item(row, 3);
   const std::string ip = item ? item->text().toStdString() : std::string();

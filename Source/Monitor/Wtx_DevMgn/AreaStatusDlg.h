@@ -65,6 +65,15 @@ class CAreaStatusDlg : public QWidget, public IAreaStatusPage {
   void UpdateItem(int nDevID, int nState) override;
   // The area and device management operations.
   void ManagerAreaORDev(int nID, int nOp) override;
+  // nMode 0 add, 1 edit, 2 delete a device; nSel its list row or -1. 1 when done.
+  int DevPro(int nMode, int nDevID, int nAreaID, int nSel);
+  int DeleteDev(int nDevID, int nAreaID, int nTypeID);
+  // nMode 0 add, 1 edit, 2 delete an area.
+  int ProcessArea(int nMode, int nAreaID);
+  void OperAreaAdd(int nAreaID, const std::string& strName, const std::string& strMemo);
+  // nMode 0 stores the signal set, 1 deletes the device's signal rows.
+  void DBOperateSginal(int nDevID, int nTypeID, int nMode, const SignalArray* pSignals);
+  DWORD UsedSignalMask() const { return m_dwUsedSignal; }
 
   // Deletes the message engine inside the engine lock and stops the page.
   virtual BOOL DestroyWindow();
@@ -149,6 +158,12 @@ class CAreaStatusDlg : public QWidget, public IAreaStatusPage {
   int SelectedRow(DWORD* data) const;
   void RunOnAddress(UINT id, int row);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // Management steps (DevManage.cpp).
+  int EditDevice(int nMode, int nDevID, int nAreaID, int nSel);
+  int RemoveDevice(int nDevID, int nAreaID, int nSel);
+  // Takes row `row` out of the list, the row index and the counts of a device of `type`.
+  void RemoveRow(int row, int type);
+  void AddLog(int nObjectID, const char* operation, const std::string& name);
 
   CVxDB* m_pDB = nullptr;
   int m_nCurID = kAllDevices;
