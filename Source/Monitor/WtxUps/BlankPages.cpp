@@ -2,6 +2,7 @@
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
 #include "UpsPages.h"
+#include "UpsStatusDlg.h"
 
 namespace WtxUps {
 
@@ -27,7 +28,10 @@ std::function<Base*(QWidget*, const PageContext&)> Blank() {
 
 PageMakers DefaultPageMakers() {
   PageMakers m;
-  m.status = Blank<CStatusPageBase>();
+  m.status = [](QWidget* parent, const PageContext& ctx) -> CStatusPageBase* {
+    if (ctx.variant == Variant::ThreePhase) return new UPSStatusDlg(parent, ctx);
+    return new CBlankPage<CStatusPageBase>(parent);
+  };
   m.lamps = Blank<CLampPageBase>();
   m.list = Blank<CListPageBase>();
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
