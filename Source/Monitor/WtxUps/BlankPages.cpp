@@ -2,6 +2,7 @@
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
 #include "UpsPages.h"
+#include "SignalLampDlg.h"
 #include "UpsStatusDlg.h"
 
 namespace WtxUps {
@@ -32,7 +33,7 @@ PageMakers DefaultPageMakers() {
     if (ctx.variant == Variant::ThreePhase) return new UPSStatusDlg(parent, ctx);
     return new CBlankPage<CStatusPageBase>(parent);
   };
-  m.lamps = Blank<CLampPageBase>();
+  m.lamps = [](QWidget* parent, const PageContext& ctx) -> CLampPageBase* { return new CSignalLampDlg(parent, ctx); };
   m.list = Blank<CListPageBase>();
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
   m.info = Blank<CInfoPageBase>();

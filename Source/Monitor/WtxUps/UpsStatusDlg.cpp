@@ -302,10 +302,14 @@ void UPSStatusDlg::Build() {
   LayOut();
 }
 
+void LoadLampImages(QPixmap (&img)[3]) {
+  img[kLampNormal] = Painted(QColor(0x20, 0xC0, 0x30));
+  img[kLampFault] = FileOr("Gif_three/red.bmp", Painted(QColor(0xE0, 0x20, 0x20)));
+  img[kLampUnknown] = FileOr("Gif_three/gray.bmp", Painted(QColor(0xA0, 0xA0, 0xA0)));
+}
+
 void UPSStatusDlg::LoadImages() {
-  m_img[kLampNormal] = Painted(QColor(0x20, 0xC0, 0x30));
-  m_img[kLampFault] = FileOr("Gif_three/red.bmp", Painted(QColor(0xE0, 0x20, 0x20)));
-  m_img[kLampUnknown] = FileOr("Gif_three/gray.bmp", Painted(QColor(0xA0, 0xA0, 0xA0)));
+  LoadLampImages(m_img);
   m_line[0] = FileOr("Gif_three/Line_OK.bmp", Painted(QColor(0x20, 0xC0, 0x30), 40, 4, false));
   m_line[1] = FileOr("Gif_three/Line_Stop.bmp", Painted(QColor(0x90, 0x90, 0x90), 40, 4, false));
   m_unit = FileOr("Image/unit.bmp", [] {

@@ -45,6 +45,8 @@ std::pair<LampState, const char*> SourceLamp(int value);
 std::pair<LampState, const char*> SyncLamp(int value);
 // 46 and 77: a nonzero value scaled, + 0.05, cut.
 int RoundedState(long raw, float factor);
+// The normal, fault and unknown lamp bitmaps: delivered files, else the built-in ones.
+void LoadLampImages(QPixmap (&img)[3]);
 
 class UPSStatusDlg : public CStatusPageBase {
  public:
