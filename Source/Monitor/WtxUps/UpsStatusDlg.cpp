@@ -43,6 +43,16 @@ QPixmap Painted(QColor c, int w = 16, int h = 16, bool round = true) {
   return pm;
 }
 
+// A bitmap of the module's resources; the painted one where the module has none
+// (the pages linked into a test).
+QPixmap BuiltIn(int id, QPixmap painted) {
+  for (const char* module : {"Wtx_ThreeUPS", "Wtx_UPS"}) {
+    QPixmap pm(QString(":/%1/%2.bmp").arg(module).arg(id));
+    if (!pm.isNull()) return pm;
+  }
+  return painted;
+}
+
 QPixmap FileOr(const char* name, QPixmap fallback) {
   QPixmap pm(QString::fromStdString(vxp::ProgramFolder() + name));
   return pm.isNull() ? fallback : pm;
@@ -303,25 +313,25 @@ void UPSStatusDlg::Build() {
 }
 
 void LoadLampImages(QPixmap (&img)[3]) {
-  img[kLampNormal] = Painted(QColor(0x20, 0xC0, 0x30));
-  img[kLampFault] = FileOr("Gif_three/red.bmp", Painted(QColor(0xE0, 0x20, 0x20)));
-  img[kLampUnknown] = FileOr("Gif_three/gray.bmp", Painted(QColor(0xA0, 0xA0, 0xA0)));
+  img[kLampNormal] = BuiltIn(9002, Painted(QColor(0x20, 0xC0, 0x30)));
+  img[kLampFault] = FileOr("Gif_three/red.bmp", BuiltIn(9004, Painted(QColor(0xE0, 0x20, 0x20))));
+  img[kLampUnknown] = FileOr("Gif_three/gray.bmp", BuiltIn(9003, Painted(QColor(0xA0, 0xA0, 0xA0))));
 }
 
 void UPSStatusDlg::LoadImages() {
   LoadLampImages(m_img);
-  m_line[0] = FileOr("Gif_three/Line_OK.bmp", Painted(QColor(0x20, 0xC0, 0x30), 40, 4, false));
-  m_line[1] = FileOr("Gif_three/Line_Stop.bmp", Painted(QColor(0x90, 0x90, 0x90), 40, 4, false));
-  m_unit = FileOr("Image/unit.bmp", [] {
+  m_line[0] = FileOr("Gif_three/Line_OK.bmp", m_img[kLampNormal]);
+  m_line[1] = FileOr("Gif_three/Line_Stop.bmp", m_img[kLampNormal]);
+  m_unit = FileOr("Image/unit.bmp", BuiltIn(9009, [] {
     QPixmap pm(12, 12);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setFont(QFont("Sans", 7));
     p.drawText(pm.rect(), Qt::AlignCenter, QString::fromUtf8("℃"));
     return pm;
-  }());
-  m_board0 = BoardPicture(false);
-  m_board1 = BoardPicture(true);
+  }()));
+  m_board0 = BuiltIn(28008, BoardPicture(false));
+  m_board1 = BuiltIn(28009, BoardPicture(true));
 }
 
 void UPSStatusDlg::Show(int id, bool on) {

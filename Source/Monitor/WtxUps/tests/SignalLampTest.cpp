@@ -40,18 +40,7 @@ class SignalLampTest : public wtest::ProgramFolderTest {
     if (!pdb_->Connect(db_->Name().c_str(), server->Server().c_str(), server->user.c_str(), server->password.c_str()))
       return false;
     if (variant == Variant::SinglePhase) {
-      std::filesystem::create_directories(folder_.Path() + "Gif_one");
-      const std::pair<const char*, QColor> gifs[] = {
-          {"yellow", QColor(0xF0, 0xD0, 0x20)}, {"red", QColor(0xE0, 0x20, 0x20)}, {"gray", QColor(0xA0, 0xA0, 0xA0)}};
-      for (const auto& [name, color] : gifs) {
-        QImage img(24, 24, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setBrush(color);
-        p.drawEllipse(2, 2, 19, 19);
-        p.end();
-        if (!img.save(QString::fromStdString(folder_.Path() + "Gif_one/" + name + ".gif"), "PNG")) return false;
-      }
+      std::filesystem::copy(std::string(WTXUPS_SOURCE_DIR) + "/Gif_one", folder_.Path() + "Gif_one");
     }
     WtxUps::PageContext ctx;
     ctx.variant = variant;

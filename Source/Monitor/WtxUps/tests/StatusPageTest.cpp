@@ -111,20 +111,10 @@ class StatusPageTest : public ::testing::Test {
  protected:
   void Make(const std::string& ini, int phaseIn = 3, int phaseOut = 3) {
     folder_.WriteFile("WattloreSE.ini", ini);
-    const char* names[] = {"UPS_OnLine", "stop", "UPS_Fail", "UPS_Bypass", "ups_unknow", "UPS_Power", "ups_dis"};
-    std::filesystem::create_directories(folder_.Path() + "Gif_three");
-    for (const char* n : names) {
-      // A still picture per state, with its name, so a screenshot tells them apart.
-      QImage img(260, 150, QImage::Format_RGB32);
-      img.fill(Qt::white);
-      QPainter p(&img);
-      p.setPen(QPen(Qt::darkGray, 3));
-      p.setBrush(QColor(0xE8, 0xEC, 0xF4));
-      p.drawRoundedRect(60, 10, 140, 130, 10, 10);
-      p.drawText(QRect(60, 10, 140, 130), Qt::AlignCenter, n);
-      p.end();
-      ASSERT_TRUE(img.save(QString::fromStdString(folder_.Path() + "Gif_three/" + n + ".gif"), "PNG"));
-    }
+    // The delivered pictures.
+    for (const char* dir : {"Gif_three", "Image"})
+      std::filesystem::copy(std::string(WTXUPS_SOURCE_DIR) + "/" + dir, folder_.Path() + dir,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     presence_.fill(0xFFFFFFFF);
     std::vector<plugcore::CScaleTable::Row> rows{{46, 6, 1.0f}};
     for (int p : {29, 30, 31, 35, 36, 39, 40, 43, 44, 47, 49, 53, 57, 125, 126, 127, 128}) rows.push_back({p, 6, 0.1f});
