@@ -109,10 +109,11 @@ TEST(StatusRules, SourceAndSynchronisationLamps) {
 // board switch, every parameter present.
 class StatusPageTest : public ::testing::Test {
  protected:
-  void Make(const std::string& ini, int phaseIn = 3, int phaseOut = 3) {
+  void Make(const std::string& ini, int phaseIn = 3, int phaseOut = 3, bool pictures = true) {
     folder_.WriteFile("WattloreSE.ini", ini);
     // The delivered pictures.
     for (const char* dir : {"Gif_three", "Image"})
+      if (pictures)
       std::filesystem::copy(std::string(WTXUPS_SOURCE_DIR) + "/" + dir, folder_.Path() + dir,
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     presence_.fill(0xFFFFFFFF);
@@ -330,6 +331,18 @@ TEST_F(StatusPageTest, LedsNeedTheKeysAndALoggedInUser) {
   EXPECT_TRUE(watch.Contains("refuses to close"));
 }
 
+TEST_F(StatusPageTest, AMissingPictureKeepsTheStateAndSaysSo) {
+  wtest::WatchCapture watch;
+  Make(kKeys, 3, 3, false);
+  EXPECT_EQ(page_->CurrentState(), 0);
+  EXPECT_TRUE(watch.Contains("Load gif file error"));
+  EXPECT_TRUE(watch.Contains("m_nCurStatus:0,nStatusID:5"));
+  // The next evaluation that asks for a state tries again.
+  std::filesystem::copy(std::string(WTXUPS_SOURCE_DIR) + "/Gif_three", folder_.Path() + "Gif_three");
+  Link(0);
+  EXPECT_EQ(page_->CurrentState(), 1);
+}
+
 TEST_F(StatusPageTest, TooltipText) {
   Make(kKeys);
   page_->clock = [](int& h, int& m, int& s) { h = 9, m = 5, s = 7; };
@@ -347,6 +360,12 @@ TEST_F(StatusPageTest, TooltipText) {
             "color=green><br><font color=blue size=12pt style=b>Time: 9: 5: 7</font> </td></tr></table><table "
             "border=\"1\" cellspacing=\"0\" cellpadding=\"2\" align=\"CENTER\" bordercolor=\"#8B8A8A\"> " +
                 rows + " </table>");
+  // The tip over the board picture.
+  QWidget* picture = page_->findChild<QWidget*>("3037");
+  page_->ToolTip()->OnHover(picture->geometry().center());
+  page_->ToolTip()->OnShowTimer();
+  EXPECT_FALSE(page_->ToolTip()->Html().isEmpty());
+  ASSERT_TRUE(wtest::SaveScreenshot(*page_->ToolTip(), "UPSStatusDlg_tooltip"));
   const auto& p = page_->ToolTip()->Parameters();
   EXPECT_EQ(std::make_tuple(p.displayMs, p.showDelayMs, p.begin, p.middle, p.end, p.border),
             std::make_tuple(20000, 100, 0xFFFFFFu, 0xFFF7F0u, 0xD0C0C0u, 0xD0C0C0u));
