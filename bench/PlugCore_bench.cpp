@@ -164,6 +164,57 @@ void BM_SwitchViewReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchViewReplay)->Unit(benchmark::kMicrosecond);
 
+// The status page on view: a three-phase first reply of 252 values and the 2048
+// presence words (all set), from the service's send until the window is idle.
+void BM_StatusFirstReplyUntilIdle(benchmark::State& state) {
+  if (!PrepareDatabase()) return state.SkipWithError("no test database");
+  Rig rig;
+  if (!rig.ok) return state.SkipWithError("container init failed");
+  long round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.dlg->OnDeviceChange(2, -1);
+    rig.dlg->Show(0, 2, 1, 5);
+    ++round;
+    std::vector<UINT> ids;
+    for (int i = 0; i < plugcore::kPresenceWords; ++i) ids.push_back(VxMakeDataID(2, 6, UINT(plugcore::kPresenceFirst + i)));
+    for (int i = 1; i <= 2300 - plugcore::kPresenceWords; ++i) ids.push_back(VxMakeDataID(2, 6, UINT(i)));
+    std::vector<CVxkDataGroup> parts;
+    for (size_t from = 0; from < ids.size(); from += 1000) {
+      CVxkDataGroup g;
+      for (size_t i = from; i < std::min(ids.size(), from + 1000); ++i) {
+        const bool word = plugcore::IsPresenceId(int(VxDataCode(ids[i])));
+        g.Add(word ? static_cast<long>(0xFFFFFFFF) : round * 10 + 2000, ids[i]);
+      }
+      parts.push_back(std::move(g));
+    }
+    const UINT last = ids.back();
+    state.ResumeTiming();
+    for (auto& g : parts) rig.service.SendMsg(g, 0);
+    if (!SpinUntilCached(rig.dlg->Client(), last, round * 10 + 2000)) return state.SkipWithError("lost");
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StatusFirstReplyUntilIdle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A view switch back to the status page replaying 200 cached values.
+void BM_StatusSwitchViewReplay(benchmark::State& state) {
+  if (!PrepareDatabase()) return state.SkipWithError("no test database");
+  Rig rig;
+  if (!rig.ok) return state.SkipWithError("container init failed");
+  CVxkDataGroup start;
+  for (int i = 0; i < 8; ++i) start.Add(static_cast<long>(0xFFFFFFFF), VxMakeDataID(2, 6, UINT(plugcore::kPresenceFirst + i)));
+  for (int i = 1; i <= 200; ++i) start.Add(static_cast<long>(2000 + i), VxMakeDataID(2, 6, UINT(i)));
+  rig.dlg->SetData(start);
+  rig.dlg->Show(0, 2, 1, 5);
+  int view = 1;
+  for (auto _ : state) {
+    view = view == 1 ? 3 : 1;
+    rig.dlg->SwitchView(view);
+  }
+}
+BENCHMARK(BM_StatusSwitchViewReplay)->Unit(benchmark::kMicrosecond);
+
 // 2999 adapters' 200-value replies at 1000 a second, one adapter on view; the sender's
 // OVER LOAD lines count readers that fell behind.
 void BM_ChannelAt1000RepliesASecond(benchmark::State& state) {

@@ -2,10 +2,12 @@
 // the container's calls and show nothing.
 #include "DevCurveDlg.h"
 #include "DevEnviDlg.h"
-#include "UPSListDlg.h"
 #include "DevInfoDlg.h"
 #include "DevStatusDlg.h"
+#include "SignalLampDlg.h"
+#include "UPSListDlg.h"
 #include "UpsPages.h"
+#include "UpsStatusDlg.h"
 
 namespace WtxUps {
 
@@ -32,11 +34,10 @@ std::function<Base*(QWidget*, const PageContext&)> Blank() {
 PageMakers DefaultPageMakers() {
   PageMakers m;
   m.status = [](QWidget* parent, const PageContext& ctx) -> CStatusPageBase* {
-    // The three-phase page is not built yet.
-    if (ctx.variant == Variant::SinglePhase) return new CDevStatusDlg(parent, ctx);
-    return new CBlankPage<CStatusPageBase>(parent);
+    if (ctx.variant == Variant::ThreePhase) return new UPSStatusDlg(parent, ctx);
+    return new CDevStatusDlg(parent, ctx);
   };
-  m.lamps = Blank<CLampPageBase>();
+  m.lamps = [](QWidget* parent, const PageContext& ctx) -> CLampPageBase* { return new CSignalLampDlg(parent, ctx); };
   m.list = [](QWidget* p, const PageContext& c) -> CListPageBase* { return new CUPSListDlg(p, c); };
   m.curve = [](QWidget* parent, const PageContext& ctx) -> CCurvePageBase* { return new CDevCurveDlg(parent, ctx); };
   m.info = [](QWidget* parent, const PageContext& ctx) -> CInfoPageBase* { return new CDevInfoDlg(parent, ctx); };
