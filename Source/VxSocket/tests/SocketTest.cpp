@@ -32,7 +32,11 @@ struct Received {
 
 class RecordingSocket : public CVxSocket {
  public:
-  ~RecordingSocket() override { Close(); }
+  // Nothing reaches a handler of this object once its destruction began.
+  ~RecordingSocket() override {
+    StopDispatch();
+    Close();
+  }
   void OnDataReceived(BYTE* const data, DWORD length, const char* address, UINT port) override {
     {
       std::unique_lock<std::mutex> g(m_);
