@@ -1,3 +1,0 @@
-// Factories of the libraries that are not built yet: the monitor runs without them.
-#include "IRecordPages.h"
-
