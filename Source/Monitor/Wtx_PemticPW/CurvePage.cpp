@@ -36,7 +36,10 @@ CDiagramCurveDlg::CDiagramCurveDlg(QWidget* parent, CPlugDlg* plug) : QWidget(pa
   setObjectName("1005");
   setFont(vxgui::CDialogUnits::TemplateFont("Tahoma", 9));
   setAutoFillBackground(true);
+  resize(DlgRect(0, 0, 424, 216).size());
   m_anchor.SetOwner(this);
+  m_anchor.SetInitialSize(width(), height());
+  m_anchor.SetMinSize(width(), height());
   m_pChart = dynamic_cast<CStrip*>(CControlRegistry::Instance().CreateControl(CLSID_STRIP, this, 1027));
   if (m_pChart) m_pChart->setGeometry(DlgRect(3, 5, 343, 207));
   for (int t = 0; t < 9; ++t) m_legends[t].Create(this, kTraces[t].legend, DlgRect(350, kLegendY[t], 71, 8));

@@ -276,7 +276,10 @@ CDiagramInfoDlg::CDiagramInfoDlg(QWidget* parent, CPlugDlg* plug) : QWidget(pare
   setObjectName("1007");
   setFont(vxgui::CDialogUnits::TemplateFont("Tahoma", 9));
   setAutoFillBackground(true);
+  resize(DlgRect(0, 0, 387, 194).size());
   m_anchor.SetOwner(this);
+  m_anchor.SetInitialSize(width(), height());
+  m_anchor.SetMinSize(width(), height());
   for (const InfoField& f : kFields) {
     const QRect r = DlgRect(f.x, f.y, f.cx, f.cy);
     const int labelLeft = f.x < 200 ? 8 : 182;

@@ -227,7 +227,7 @@ void CPlugDlg::LoadDevice() {
 void CPlugDlg::LoadAdjustK() {
   m_mapAdjustK.clear();
   const std::string sql =
-      "select p_id,p_adjustk from t_param where ab_t_id=" + std::to_string(m_nTypeID) + " order by p_id";
+      "select p_id,p_adjustk from t_param where ab_t_id=" + std::to_string(m_nTypeID) + " order by p_id,p_index";
   if (!m_pDB->Open(sql.c_str())) {
     WatchError("Open (%s) : Failed! \r\n", sql);
     return;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,7 +45,11 @@ CDiagramStatusDlg::CDiagramStatusDlg(QWidget* parent, CPlugDlg* plug) : QWidget(
   setObjectName("1004");
   setFont(vxgui::CDialogUnits::TemplateFont("Tahoma", 9));
   setAutoFillBackground(true);
+  // The template's size is where the layout starts from.
+  resize(DlgRect(0, 0, 380, 278).size());
   m_anchor.SetOwner(this);
+  m_anchor.SetInitialSize(width(), height());
+  m_anchor.SetMinSize(width(), height());
   m_stateMap = {{kLinkState, 3}, {0x941F, 5}, {0x9410, 4}, {0x9442, 2}, {0x9412, 1}};
 
   // The diagram: boxes, pipes, the state picture.
@@ -132,7 +137,11 @@ CDiagramStatusDlg::CDiagramStatusDlg(QWidget* parent, CPlugDlg* plug) : QWidget(
   for (const auto& l : lamps) {
     auto lamp = std::make_unique<Lamp>(Lamp{l.lamp, l.caption, l.text, l.codes, {}});
     if (lamp->ctl.Create(this, l.lamp, DlgRect(l.x, l.y, 9, 9))) lamp->ctl.SetBitmap(6);
-    Static(l.caption, l.text, DlgRect(l.x + 11, l.y, 50, 9));
+    // A caption reaches to the next lamp of its row (the last one to the page's edge).
+    int next = 380;
+    for (const auto& o : lamps)
+      if (o.y == l.y && o.x > l.x) next = std::min(next, o.x);
+    Static(l.caption, l.text, DlgRect(l.x + 11, l.y, next - l.x - 12, 9));
     m_lamps.push_back(std::move(lamp));
   }
 
