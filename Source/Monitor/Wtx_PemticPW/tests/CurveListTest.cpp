@@ -8,19 +8,26 @@ namespace {
 using WtxPemtic::CDiagramCurveDlg;
 using WtxPemtic::CDevListCtrl;
 
-class CurvePageTest : public DiagramTest {
+class DiagramCurveTest : public DiagramTest {
  protected:
   CDiagramCurveDlg& Page() { return *plug->CurvePage(); }
   size_t Samples(int t) { return Page().Chart()->Curves().at(t).samples.size(); }
   double Last(int t) { return Page().Chart()->Curves().at(t).samples.back(); }
 };
 
-TEST_F(CurvePageTest, NothingIsPlottedUntilTheDeviceIsOnline) {
+TEST_F(DiagramCurveTest, NothingIsPlottedUntilTheDeviceIsOnline) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(2);
   ASSERT_NE(Page().Chart(), nullptr);
   ASSERT_EQ(Page().Chart()->Curves().size(), 9u);
+  // The page's edges: plotting from 13 % to 90 % of the height, 4 % to 98 % of the width.
+  const QRectF area = Page().Chart()->PlotArea();
+  const QSize size = Page().Chart()->size();
+  EXPECT_NEAR(area.top(), 0.13 * size.height(), 1.0);
+  EXPECT_NEAR(area.bottom(), 0.9 * size.height(), 1.0);
+  EXPECT_NEAR(area.left(), 0.04 * size.width(), 1.0);
+  EXPECT_NEAR(area.right(), 0.98 * size.width(), 1.0);
   struct Step {
     const char* what;
     std::vector<CVxkData> items;
@@ -51,7 +58,7 @@ TEST_F(CurvePageTest, NothingIsPlottedUntilTheDeviceIsOnline) {
   EXPECT_TRUE(Page().NoData());
 }
 
-TEST_F(CurvePageTest, ValuesAreScaledClampedAndLabelledEveryThirtyTicks) {
+TEST_F(DiagramCurveTest, ValuesAreScaledClampedAndLabelledEveryThirtyTicks) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(2);
@@ -104,7 +111,7 @@ TEST_F(CurvePageTest, ValuesAreScaledClampedAndLabelledEveryThirtyTicks) {
   EXPECT_TRUE(wtest::SaveScreenshot(*plug, "Wtx_PemticPW_curve_no_data"));
 }
 
-class ListPageTest : public DiagramTest {
+class DiagramListTest : public DiagramTest {
  protected:
   CDevListCtrl& List() { return *plug->ListPage()->ListCtrl(); }
   std::string Cell(UINT key) {
@@ -113,7 +120,7 @@ class ListPageTest : public DiagramTest {
   }
 };
 
-TEST_F(ListPageTest, TheTreeHoldsTheTypesGroupsAndShownParameters) {
+TEST_F(DiagramListTest, TheTreeHoldsTheTypesGroupsAndShownParameters) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(3);
@@ -152,7 +159,7 @@ TEST_F(ListPageTest, TheTreeHoldsTheTypesGroupsAndShownParameters) {
   EXPECT_EQ(l.GetItemCount(), before);
 }
 
-TEST_F(ListPageTest, ValuesFollowTheStatusTextsOrTheirScale) {
+TEST_F(DiagramListTest, ValuesFollowTheStatusTextsOrTheirScale) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(3);

@@ -101,6 +101,7 @@ class DiagramTest : public wtest::ProgramFolderTest {
     plug = std::make_unique<WtxPemtic::CPlugDlg>(&view);
     ASSERT_TRUE(plug->Init(&view, kType));
     plug->MoveWindow(QRect(0, 0, 1000, 640));
+    view.show();
     plug->Show(0, kDev, nView, 5);
   }
   void Feed(const std::vector<CVxkData>& items) {

@@ -8,9 +8,9 @@
 namespace diagtest {
 namespace {
 
-class PlugObjectTest : public DiagramTest {};
+class DiagramPlugTest : public DiagramTest {};
 
-TEST_F(PlugObjectTest, TheLibraryHandsOutOneCountedObject) {
+TEST_F(DiagramPlugTest, TheLibraryHandsOutOneCountedObject) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   void* lib = dlopen(PEMTIC_MODULE, RTLD_NOW | RTLD_LOCAL);
@@ -52,7 +52,7 @@ TEST_F(PlugObjectTest, TheLibraryHandsOutOneCountedObject) {
   // The library stays loaded: the controls it made may still be referenced by Qt.
 }
 
-TEST_F(PlugObjectTest, PresenceWordsAndTheirBits) {
+TEST_F(DiagramPlugTest, PresenceWordsAndTheirBits) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -75,7 +75,7 @@ TEST_F(PlugObjectTest, PresenceWordsAndTheirBits) {
   }
 }
 
-TEST_F(PlugObjectTest, OnlyLongValuesOfTheWordCodesReachTheWords) {
+TEST_F(DiagramPlugTest, OnlyLongValuesOfTheWordCodesReachTheWords) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -104,7 +104,7 @@ TEST_F(PlugObjectTest, OnlyLongValuesOfTheWordCodesReachTheWords) {
   }
 }
 
-TEST_F(PlugObjectTest, ScaleFactorsAreTheTypesFirstRowPerParameter) {
+TEST_F(DiagramPlugTest, ScaleFactorsAreTheTypesFirstRowPerParameter) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -115,7 +115,7 @@ TEST_F(PlugObjectTest, ScaleFactorsAreTheTypesFirstRowPerParameter) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(plug->GetAdjustK(c.id), c.k) << c.id;
 }
 
-TEST_F(PlugObjectTest, ViewsShowOnePageAndReplayTheCache) {
+TEST_F(DiagramPlugTest, ViewsShowOnePageAndReplayTheCache) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -144,7 +144,7 @@ TEST_F(PlugObjectTest, ViewsShowOnePageAndReplayTheCache) {
   EXPECT_TRUE(plug->TestParamBit(0x1431));
 }
 
-TEST_F(PlugObjectTest, TheDeviceRowFillsTheInformationPageAndAMissingRowClearsIt) {
+TEST_F(DiagramPlugTest, TheDeviceRowFillsTheInformationPageAndAMissingRowClearsIt) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(4);
@@ -182,7 +182,7 @@ TEST_F(PlugObjectTest, TheDeviceRowFillsTheInformationPageAndAMissingRowClearsIt
   EXPECT_EQ(plug->Device().deviceName, "主机房 UPS-C");
 }
 
-TEST_F(PlugObjectTest, NoDatabaseFailsInitWithTheBox) {
+TEST_F(DiagramPlugTest, NoDatabaseFailsInitWithTheBox) {
   WTEST_REQUIRE_DATABASE(server);
   Prepare(server, "no_such_database_here");
   view.resize(800, 600);
@@ -192,7 +192,7 @@ TEST_F(PlugObjectTest, NoDatabaseFailsInitWithTheBox) {
   EXPECT_EQ(plug->StatusPage(), nullptr);
 }
 
-TEST_F(PlugObjectTest, ValuesOnTheChannelDriveTheShownDevice) {
+TEST_F(DiagramPlugTest, ValuesOnTheChannelDriveTheShownDevice) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open(1);

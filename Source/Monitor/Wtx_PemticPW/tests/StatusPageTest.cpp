@@ -7,7 +7,7 @@ namespace {
 
 using WtxPemtic::CDiagramStatusDlg;
 
-class StatusPageTest : public DiagramTest {
+class DiagramStatusTest : public DiagramTest {
  protected:
   CDiagramStatusDlg& Page() { return *plug->StatusPage(); }
   // The pipes' FlowType as the controls hold it, then the state picture.
@@ -16,7 +16,7 @@ class StatusPageTest : public DiagramTest {
   }
 };
 
-TEST_F(StatusPageTest, PowerStatesFollowTheStateCodes) {
+TEST_F(DiagramStatusTest, PowerStatesFollowTheStateCodes) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -67,7 +67,7 @@ TEST_F(StatusPageTest, PowerStatesFollowTheStateCodes) {
   }
 }
 
-TEST_F(StatusPageTest, PercentagesRoundUpAndShowUnknownWithoutPresence) {
+TEST_F(DiagramStatusTest, PercentagesRoundUpAndShowUnknownWithoutPresence) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -95,7 +95,7 @@ TEST_F(StatusPageTest, PercentagesRoundUpAndShowUnknownWithoutPresence) {
   }
 }
 
-TEST_F(StatusPageTest, AlarmLampsAndTheLinkLamp) {
+TEST_F(DiagramStatusTest, AlarmLampsAndTheLinkLamp) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -127,7 +127,7 @@ TEST_F(StatusPageTest, AlarmLampsAndTheLinkLamp) {
   }
 }
 
-TEST_F(StatusPageTest, ListValuesGoToTheRowOfTheirKindAndCode) {
+TEST_F(DiagramStatusTest, ListValuesGoToTheRowOfTheirKindAndCode) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -169,7 +169,7 @@ TEST_F(StatusPageTest, ListValuesGoToTheRowOfTheirKindAndCode) {
   EXPECT_EQ(Page().Row(3, (6u << 16) | 0x1422), -1);
 }
 
-TEST_F(StatusPageTest, EnvironmentReadingsShowOnlyWhenPresent) {
+TEST_F(DiagramStatusTest, EnvironmentReadingsShowOnlyWhenPresent) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
@@ -186,7 +186,7 @@ TEST_F(StatusPageTest, EnvironmentReadingsShowOnlyWhenPresent) {
   EXPECT_TRUE(wtest::SaveScreenshot(*plug, "Wtx_PemticPW_status_environment_hidden"));
 }
 
-TEST_F(StatusPageTest, ClearResetsValuesLampsAndState) {
+TEST_F(DiagramStatusTest, ClearResetsValuesLampsAndState) {
   DIAGRAM_DATABASE(server, db);
   Prepare(server, db.Name());
   Open();
