@@ -80,3 +80,10 @@ void CVxPropertyFrame::UpdateApply() {
 int CVxPropertyFrame::Run() { return gRunHook ? gRunHook(*this) : exec(); }
 
 void CVxPropertyFrame::SetRunHook(RunHook hook) { gRunHook = std::move(hook); }
+
+int CVxPropertyFrame::RunOver(QWidget* control, const QString& caption, std::vector<CVxPropertyPage*> pages) {
+  CVxPropertyFrame frame(QString(), std::move(pages), control->window());
+  frame.setWindowTitle(caption);
+  frame.move(control->mapToGlobal(QPoint(10, 10)));
+  return frame.Run();
+}

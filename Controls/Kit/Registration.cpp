@@ -41,6 +41,16 @@ bool WriteServerKeys(const std::string& id, const std::string& library, const st
                    {ClsidKey(id) + "\\InprocServer32", "ThreadingModel", "Apartment"}});
 }
 
+bool WriteViProgId(const std::string& id, const std::string& progId, const std::string& vi,
+                   const std::string& typeName) {
+  if (!IsProgId(vi)) return false;
+  return WriteAll({{ClsidKey(id) + "\\VersionIndependentProgID", kDefault, vi},
+                   {ClsidKey(id) + "\\Programmable", kDefault, ""},
+                   {kRoot + vi, kDefault, typeName},
+                   {kRoot + vi + "\\CLSID", kDefault, id},
+                   {kRoot + vi + "\\CurVer", kDefault, progId}});
+}
+
 }  // namespace
 
 namespace ctlreg {
@@ -65,6 +75,9 @@ bool RegisterControlClass(const std::string& library, const tagControlClassInfo&
                  {kRoot + info.progId, "CLSID", id},
                  {kRoot + info.progId + "\\CLSID", kDefault, id}}))
     return false;
+  if (!info.versionIndependentProgId.empty() &&
+      !WriteViProgId(id, info.progId, info.versionIndependentProgId, info.typeName))
+    return false;
   if (info.insertable && !WriteAll({{key + "\\Insertable", kDefault, ""}, {kRoot + info.progId + "\\Insertable", kDefault, ""}}))
     return false;
   return true;
@@ -82,6 +95,25 @@ bool RegisterPageClass(const std::string& library, const std::string& clsid, con
   const std::string id = CControlRegistry::NormalizeClsid(clsid);
   if (id.empty() || !CControlRegistry::IsBareLibraryName(library)) return false;
   return WriteServerKeys(id, library, typeName);
+}
+
+bool RegisterPageProgIds(const std::string& clsid, const std::string& progId, const std::string& viProgId,
+                         const std::string& typeName) {
+  const std::string id = CControlRegistry::NormalizeClsid(clsid);
+  if (id.empty() || !IsProgId(progId)) return false;
+  if (!WriteAll({{ClsidKey(id), "ProgID", progId},
+                 {ClsidKey(id) + "\\ProgID", kDefault, progId},
+                 {kRoot + progId, kDefault, typeName},
+                 {kRoot + progId, "CLSID", id},
+                 {kRoot + progId + "\\CLSID", kDefault, id}}))
+    return false;
+  return viProgId.empty() || WriteViProgId(id, progId, viProgId, typeName);
+}
+
+bool UnregisterProgId(const std::string& progId) {
+  if (!IsProgId(progId)) return false;
+  RemoveTree(kRoot + progId);
+  return !vxp::reg::KeyExists(kRoot + progId);
 }
 
 bool UnregisterPageClass(const std::string& clsid) {
@@ -128,17 +160,26 @@ HRESULT CVxControlModule::RegisterServer() const {
   if (!ctlreg::RegisterTypeLib(m_library, m_typeLib)) return SELFREG_E_TYPELIB;
   for (const Control& c : m_controls)
     if (!ctlreg::RegisterControlClass(m_library, c.info, m_typeLib)) return SELFREG_E_CLASS;
-  for (const Page& p : m_pages)
+  for (const Page& p : m_pages) {
     if (!ctlreg::RegisterPageClass(m_library, p.clsid, p.typeName)) return SELFREG_E_CLASS;
+    if (p.registerProgIds && !ctlreg::RegisterPageProgIds(p.clsid, p.progId, p.versionIndependentProgId, p.typeName))
+      return SELFREG_E_CLASS;
+  }
   return S_OK;
 }
 
 HRESULT CVxControlModule::UnregisterServer() const {
   if (!ctlreg::UnregisterTypeLib(m_typeLib)) return SELFREG_E_TYPELIB;
   for (const Control& c : m_controls)
-    if (!ctlreg::UnregisterControlClass(c.info.clsid, c.info.progId)) return SELFREG_E_CLASS;
-  for (const Page& p : m_pages)
+    if (!ctlreg::UnregisterControlClass(c.info.clsid, c.info.progId) ||
+        (!c.info.versionIndependentProgId.empty() && !ctlreg::UnregisterProgId(c.info.versionIndependentProgId)))
+      return SELFREG_E_CLASS;
+  for (const Page& p : m_pages) {
     if (!ctlreg::UnregisterPageClass(p.clsid)) return SELFREG_E_CLASS;
+    if (p.registerProgIds && (!ctlreg::UnregisterProgId(p.progId) ||
+                              (!p.versionIndependentProgId.empty() && !ctlreg::UnregisterProgId(p.versionIndependentProgId))))
+      return SELFREG_E_CLASS;
+  }
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -73,8 +74,30 @@ const tagDispEntry* CVxDispMap::Find(const std::string& name) const {
   return m_base ? m_base->Find(name) : nullptr;
 }
 
-CVxControl::CVxControl(QWidget* parent) : QWidget(parent) {}
-CVxControl::~CVxControl() = default;
+namespace {
+std::mutex gLiveLock;
+std::unordered_map<int32_t, CVxControl*> gLive;
+int32_t gNextHandle = 0;
+}  // namespace
+
+CVxControl::CVxControl(QWidget* parent) : QWidget(parent) {
+  std::lock_guard lock(gLiveLock);
+  m_handle = ++gNextHandle;
+  gLive[m_handle] = this;
+}
+
+CVxControl::~CVxControl() {
+  std::lock_guard lock(gLiveLock);
+  gLive.erase(m_handle);
+}
+
+CVxControl* CVxControl::FromHandle(int32_t handle) {
+  std::lock_guard lock(gLiveLock);
+  auto it = gLive.find(handle);
+  return it == gLive.end() ? nullptr : it->second;
+}
+
+void CVxControl::FreezeEvents(bool freeze) { m_nFreeze = freeze ? m_nFreeze + 1 : std::max(0, m_nFreeze - 1); }
 
 const CVxDispMap& CVxControl::StockMap() {
   static const CVxDispMap map(nullptr, {

@@ -6,13 +6,15 @@
 #include <QScreen>
 
 #include "ControlKit/PropertyFrame.h"
+#include "PropExchangeBag.h"
 
 template <class T>
-bool CVxPropExchange::Exchange(T& value, T def) {
+bool CVxPropExchange::Exchange(const char* name, T& value, T def) {
   if (m_mode == Reset) {
     value = def;
     return true;
   }
+  if (m_bag) return BagExchange(m_bag, m_mode == Load, name, value, def);
   if (m_mode == Save) {
     *m_ar << value;
   } else {
@@ -21,11 +23,12 @@ bool CVxPropExchange::Exchange(T& value, T def) {
   return !m_ar->IsFailed();
 }
 
-bool CVxPropExchange::PX_Long(const char*, int32_t& value, int32_t def) { return Exchange(value, def); }
-bool CVxPropExchange::PX_Short(const char*, short& value, short def) { return Exchange(value, def); }
-bool CVxPropExchange::PX_Color(const char*, COLORREF& value, COLORREF def) {
+bool CVxPropExchange::PX_Long(const char* name, int32_t& value, int32_t def) { return Exchange(name, value, def); }
+bool CVxPropExchange::PX_Short(const char* name, short& value, short def) { return Exchange(name, value, def); }
+bool CVxPropExchange::PX_Color(const char* name, COLORREF& value, COLORREF def) {
+  if (m_bag) return BagExchange(m_bag, m_mode == Load, name, value, def);
   uint32_t v = value;
-  bool ok = Exchange(v, uint32_t(def));
+  bool ok = Exchange(name, v, uint32_t(def));
   if (ok) value = v;
   return ok;
 }
@@ -137,10 +140,6 @@ bool CVxOleControl::DoVerb(int verb) {
 int CVxOleControl::ShowPropertyPage() {
   CVxPropertyFrame frame(GetUserTypeName(), CreatePropertyPages(), window());
   return frame.Run();
-}
-
-void CVxOleControl::FreezeEvents(bool freeze) {
-  m_nFreeze = freeze ? m_nFreeze + 1 : std::max(0, m_nFreeze - 1);
 }
 
 void CVxOleControl::FireEvent(DISPID dispid) {

@@ -56,6 +56,9 @@ class CVxPropertyFrame : public QDialog {
   int Run();
   using RunHook = std::function<int(CVxPropertyFrame&)>;
   static void SetRunHook(RunHook hook);
+  // A frame for one control with its own caption, over the control's window at
+  // (10, 10) of the control; its answer.
+  static int RunOver(QWidget* control, const QString& caption, std::vector<CVxPropertyPage*> pages);
 
  private:
   void UpdateApply();

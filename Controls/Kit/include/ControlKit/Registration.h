@@ -40,6 +40,9 @@ struct tagControlClassInfo {
   int toolboxBitmap = 0;
   bool insertable = false;
   uint32_t miscStatus = 0;
+  // When set: CLSID\{…}\VersionIndependentProgID and Programmable, and
+  // HKEY_CLASSES_ROOT\<it> with CLSID and CurVer (@ = progId).
+  std::string versionIndependentProgId = {};
 };
 
 namespace ctlreg {
@@ -50,6 +53,11 @@ bool RegisterControlClass(const std::string& library, const tagControlClassInfo&
 bool UnregisterControlClass(const std::string& clsid, const std::string& progId);
 bool RegisterPageClass(const std::string& library, const std::string& clsid, const std::string& typeName);
 bool UnregisterPageClass(const std::string& clsid);
+// A page that registers its ProgIDs as a control does (no Control, MiscStatus or
+// TypeLib keys).
+bool RegisterPageProgIds(const std::string& clsid, const std::string& progId, const std::string& viProgId,
+                         const std::string& typeName);
+bool UnregisterProgId(const std::string& progId);
 bool RegisterTypeLib(const std::string& library, const tagTypeLibInfo& lib);
 bool UnregisterTypeLib(const tagTypeLibInfo& lib);
 
@@ -67,6 +75,9 @@ class CVxControlModule {
     std::string progId;  // held by the page's factory, never registered
     std::string typeName;
     std::function<CVxPropertyPage*()> create;
+    // Pages whose ProgIDs are registered, with their version-independent one.
+    bool registerProgIds = false;
+    std::string versionIndependentProgId = {};
   };
 
   CVxControlModule(std::string library, tagTypeLibInfo typeLib, std::vector<Control> controls,

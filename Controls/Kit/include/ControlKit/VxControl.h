@@ -142,7 +142,23 @@ class CVxControl : public QWidget {
 
   static const CVxDispMap& StockMap();
 
+  // While frozen (nested), the control fires no event and asks no veto.
+  void FreezeEvents(bool freeze);
+  bool AreEventsFrozen() const { return m_nFreeze > 0; }
+
+  // Bound properties: the host may veto an edit before it happens, and hears of it
+  // after (`changed`).
+  using RequestEditHook = std::function<bool(DISPID)>;
+  void SetRequestEditHook(RequestEditHook hook) { m_requestEdit = std::move(hook); }
+
+  // The control's handle among the live controls of the process: never an address,
+  // never reused, so a handle outlives its control harmlessly.
+  int32_t Handle() const { return m_handle; }
+  // The live control of that handle, or null.
+  static CVxControl* FromHandle(int32_t handle);
+
  signals:
+  void changed(int dispid);
   // Every event with its dispatch id, and the stock events by name.
   void EventFired(int dispid);
   void Click();
@@ -150,6 +166,8 @@ class CVxControl : public QWidget {
   void ReadyStateChange(int state);
 
  protected:
+  bool BoundPropertyRequestEdit(DISPID dispid) const { return !m_requestEdit || m_requestEdit(dispid); }
+  void BoundPropertyChanged(DISPID dispid) { emit changed(dispid); }
   void FireEvent(DISPID dispid);
   void FireReadyStateChange(int state);
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -175,6 +193,9 @@ class CVxControl : public QWidget {
   std::optional<COLORREF> m_backColor;
   std::optional<COLORREF> m_ambient;
   std::string m_caption;
+  int m_nFreeze = 0;
+  RequestEditHook m_requestEdit;
+  int32_t m_handle;
 };
 
 // ---- typed rows ----

@@ -12,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "ControlKit/PropertyBag.h"
 #include "ControlKit/VxControl.h"
+#include "ControlKit/VxFont.h"
 
 inline constexpr DISPID DISPID_READYSTATE = -525;
 inline constexpr int READYSTATE_LOADING = 1;
@@ -31,6 +33,9 @@ class CVxPropExchange {
   enum Mode { Load, Save, Reset };
   explicit CVxPropExchange(CArchive& ar) : m_ar(&ar), m_mode(ar.IsLoading() ? Load : Save) {}
   CVxPropExchange() : m_ar(nullptr), m_mode(Reset) {}
+  // By stored name: a name the bag lacks, or a value that does not convert, gives the
+  // default.
+  CVxPropExchange(CVxPropertyBag& bag, bool loading) : m_ar(nullptr), m_bag(&bag), m_mode(loading ? Load : Save) {}
 
   Mode GetMode() const { return m_mode; }
   bool IsLoading() const { return m_mode != Save; }
@@ -41,14 +46,21 @@ class CVxPropExchange {
   bool PX_Long(const char* name, int32_t& value, int32_t def);
   bool PX_Short(const char* name, short& value, short def);
   bool PX_Color(const char* name, COLORREF& value, COLORREF def);
+  // A counted text: one length byte below 255, else 0xFF and 16 bits below 65535,
+  // else 0xFF, 0xFFFF and 32 bits; then the bytes as they are.
+  bool PX_String(const char* name, std::string& value, const std::string& def);
+  // 0xFF for no stored font (the default then), else 0x00, the font object's class id
+  // and its record.
+  bool PX_Font(const char* name, tagVxFont& value, const tagVxFont& def);
 
   CArchive* Archive() { return m_ar; }
 
  private:
   template <class T>
-  bool Exchange(T& value, T def);
+  bool Exchange(const char* name, T& value, T def);
 
   CArchive* m_ar;
+  CVxPropertyBag* m_bag = nullptr;
   Mode m_mode;
 };
 
@@ -83,6 +95,9 @@ class CVxOleControl : public CVxControl {
   // length (u32) and key bytes, then the stream. A key longer than the data is refused.
   bool LoadFromDialogData(const BYTE* data, size_t size);
   std::vector<BYTE> SaveToDialogData() const;
+  // Name-based persistence through the same exchange.
+  void LoadPropertyBag(CVxPropertyBag& bag);
+  void SavePropertyBag(CVxPropertyBag& bag) const;
 
   // HIMETRIC (0.01 mm) and device pixels at `dpi` (the screen's when 0), to the
   // nearest pixel or unit, computed in 64 bits.
@@ -112,28 +127,14 @@ class CVxOleControl : public CVxControl {
   // The type name the frame's caption shows.
   virtual QString GetUserTypeName() const { return QString(); }
 
-  // While frozen (nested), the control fires no event.
-  void FreezeEvents(bool freeze);
-  bool AreEventsFrozen() const { return m_nFreeze > 0; }
-
-  // Bound properties: the host may veto an edit before it happens, and hears of it
-  // after (`changed`).
-  using RequestEditHook = std::function<bool(DISPID)>;
-  void SetRequestEditHook(RequestEditHook hook) { m_requestEdit = std::move(hook); }
-
   // The host's locale; 1033 until it gives one.
   uint32_t AmbientLocaleID() const { return m_ambientLocale.value_or(1033u); }
   void SetAmbientLocaleID(std::optional<uint32_t> lcid) { m_ambientLocale = lcid; }
 
   int32_t GetReadyState() const { return m_lReadyState; }
 
- signals:
-  void changed(int dispid);
-
  protected:
   virtual void OnDraw(QPainter& painter, const QRect& bounds);
-  bool BoundPropertyRequestEdit(DISPID dispid) const { return !m_requestEdit || m_requestEdit(dispid); }
-  void BoundPropertyChanged(DISPID dispid) { emit changed(dispid); }
   // Events go through here so that a frozen control fires none.
   void FireEvent(DISPID dispid);
   void FireReadyStateChange(int state);
@@ -144,9 +145,7 @@ class CVxOleControl : public CVxControl {
 
  private:
   bool m_bModified = false;
-  int m_nFreeze = 0;
   int32_t m_lReadyState = 0;
   QSize m_extent;  // HIMETRIC, as loaded
-  RequestEditHook m_requestEdit;
   std::optional<uint32_t> m_ambientLocale;
 };
