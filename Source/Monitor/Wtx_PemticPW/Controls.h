@@ -53,7 +53,11 @@ inline constexpr const char* CLSID_KEYPANEL = "{258E6F2B-B80A-4630-86A0-F71B97DD
 
 WTX_CONTROL(CFlipImageCtrl, CLSID_FLIPIMAGE)
 void SetBitmap(long v) { Put(1, CVxValue::Long(int32_t(v))); }
-long GetBitmap() const { return long(LastPut(1).num); }
+// The control's own value (what it shows), else the last put.
+long GetBitmap() const {
+  CVxValue v;
+  return Get(1, v) ? long(v.num) : long(LastPut(1).num);
+}
 void StartAnimate() { Call(2); }
 void StopAnimate(long v) { Call(3, {CVxValue::Long(int32_t(v))}); }
 WTX_CONTROL_END

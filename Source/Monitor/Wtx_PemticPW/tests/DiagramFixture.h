@@ -1,6 +1,6 @@
 // A program folder with the suite's database holding one diagram device type (20) and
-// its device 3, the monitor channel with the service's engine on it, and the pipe
-// library registered, so the pages get their real controls.
+// its device 7, the monitor channel with the service's engine on it, and the display
+// control libraries registered, so the pages get their real controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -88,9 +88,20 @@ class DiagramTest : public wtest::ProgramFolderTest {
   void Prepare(const wtest::TestDatabase& server, const std::string& dbName) {
     folder_.WriteFile("WattloreSE.ini", "[DATABASE]\r\nDB_NAME=" + dbName + "\r\nDB_HOST=" + server.Server() +
                                             "\r\nDB_USER=" + server.user + "\r\nDB_PASS=" + server.password + "\r\n");
-    std::filesystem::copy_file(CONDUITVIEW_MODULE, folder_.File("ConduitView.so"));
-    for (const char* clsid : {WtxPemtic::CLSID_LEFTTOPPIPE, WtxPemtic::CLSID_RIGHTTOPPIPE, WtxPemtic::CLSID_VERPIPE})
-      ASSERT_TRUE(CControlRegistry::WriteKeys(clsid, "", "ConduitView"));
+    std::string modules = CONTROL_MODULES;
+    for (size_t at = 0; at <= modules.size();) {
+      size_t end = modules.find(',', at);
+      if (end == std::string::npos) end = modules.size();
+      const std::filesystem::path file = modules.substr(at, end - at);
+      std::filesystem::copy_file(file, folder_.File(file.filename().string()));
+      at = end + 1;
+    }
+    using namespace WtxPemtic;
+    const std::pair<const char*, const char*> classes[] = {
+        {CLSID_LEFTTOPPIPE, "ConduitView"}, {CLSID_RIGHTTOPPIPE, "ConduitView"}, {CLSID_VERPIPE, "ConduitView"},
+        {CLSID_FLIPIMAGE, "FlipImage"},     {CLSID_ARROW, "Arrow"},              {CLSID_UPSBATTERY, "PowerDial"},
+        {CLSID_UPSGENERIC, "PowerDial"},    {CLSID_KEYPANEL, "KeyPanel"}};
+    for (auto [clsid, library] : classes) ASSERT_TRUE(CControlRegistry::WriteKeys(clsid, "", library));
     CRegSetting reg;
     service = std::make_unique<CVxLMsg>();
     ASSERT_EQ(service->InitEngine(reg.GetClientMsgName().c_str(), {}, nullptr, 0, reg.GetChannelSize(), 128), 1);

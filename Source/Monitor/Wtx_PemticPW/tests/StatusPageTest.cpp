@@ -162,6 +162,25 @@ TEST_F(DiagramStatusTest, ListValuesGoToTheRowOfTheirKindAndCode) {
     plug->OnData(c.item);
     EXPECT_EQ(list0->GetRow(row)->value, c.text);
   }
+  // The lists sit inside their frames, clear of the frame's pointer.
+  const struct {
+    int list;
+    const char* arrow;
+    int side;  // 0 bottom, 1 right, 2 left
+  } docks[] = {{0, "1064", 0}, {1, "1065", 0}, {2, "1067", 2}, {3, "1066", 1}};
+  for (const auto& d : docks) {
+    auto* arrow = Page().findChild<CVxControl*>(d.arrow);
+    ASSERT_NE(arrow, nullptr) << d.arrow;
+    CVxValue tip;
+    ASSERT_EQ(arrow->GetProperty(1, tip), S_OK);
+    const int t = static_cast<int>(tip.num);
+    QRect expected = arrow->rect().adjusted(3, 3, -3, -3);
+    if (d.side == 0) expected.setBottom(arrow->rect().bottom() - (t + 2));
+    if (d.side == 1) expected.setRight(arrow->rect().right() - (t + 2));
+    if (d.side == 2) expected.setLeft(t + 3);
+    EXPECT_EQ(Page().List(d.list)->parentWidget(), arrow) << d.arrow;
+    EXPECT_EQ(Page().List(d.list)->geometry(), expected) << d.arrow;
+  }
   // Each list holds only its own parameters.
   EXPECT_GE(Page().Row(1, (6u << 16) | 0x1425), 0);
   EXPECT_GE(Page().Row(2, (6u << 16) | 0x1422), 0);
