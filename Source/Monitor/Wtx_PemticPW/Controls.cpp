@@ -1,12 +1,15 @@
 #include "Controls.h"
 
 #include "ControlKit/ControlRegistry.h"
+#include "DesignValues.h"
 
 namespace WtxPemtic {
 
 bool CControlHandle::Create(QWidget* parent, int nID, const QRect& rect) {
   m_pCtl = CControlRegistry::Instance().CreateControl(ClassId(), parent, nID);
   if (!m_pCtl) return false;
+  // The stored design first: it brings its own extent, which the page's place replaces.
+  LoadDesign(*m_pCtl, nID);
   m_pCtl->setGeometry(rect);
   m_pCtl->show();
   return true;
