@@ -322,7 +322,7 @@ struct StripRows {
   static const CVxDispMap& Map() {
     static const CVxDispMap map(&CVxControl::StockMap(), {
         ShortField<S>(3, "Grid", &S::m_grid), ShortField<S>(4, "Axis", &S::m_axis),
-        DoubleField<S>(5, "MarginBottom", &S::m_bottom, 0.0, 1.0),
+        DoubleField<S>(5, "BottomEdge", &S::m_bottom, 0.0, 1.0),
         DoubleField<S>(6, "MarginLeft", &S::m_left, 0.0, 1.0), DoubleField<S>(7, "MarginTop", &S::m_top, 0.0, 1.0),
         DoubleField<S>(8, "MarginRight", &S::m_right, 0.0, 1.0),
         Count<CStrip::Curve>(12, "CurveCount", &S::m_curves, &S::m_curCurve, CStrip::kMaxCurves),
@@ -433,7 +433,7 @@ long long CStrip::Position() const {
 
 QRectF CStrip::PlotArea() const {
   const double l = m_left * width(), r = m_right * width();
-  const double t = m_top * height(), b = (1.0 - m_bottom) * height();
+  const double t = m_top * height(), b = m_bottom * height();
   return QRectF(QPointF(std::min(l, r), std::min(t, b)), QPointF(std::max(l, r), std::max(t, b)));
 }
 

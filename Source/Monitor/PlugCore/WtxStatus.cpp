@@ -26,6 +26,13 @@ void CWtxStatus::DropContainer() {
 }
 
 BOOL CWtxStatus::Init(QWidget* pParent, int nTypeID) {
+  // The shared object serves the type it was made for: a second type row naming the
+  // library must not tear down the pages the first one shows.
+  if (m_params.shared && m_pContainer) {
+    InitWatch(m_params.module.c_str(), WATCH_ERROR);
+    Watch("already init,don't support reinit\n");
+    return FALSE;
+  }
   m_pParent = pParent;
   try {
     DropContainer();

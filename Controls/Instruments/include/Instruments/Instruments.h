@@ -195,7 +195,8 @@ class CStrip : public CVxControl {
   const std::vector<Band>& Bands() const { return m_bands; }
   const std::vector<Mark>& Marks() const { return m_marks; }
   const std::vector<Label>& Labels() const { return m_labels; }
-  // The plotting area inside the margins (6 left, 7 top, 8 right, 5 bottom).
+  // The plotting area between its edges, fractions of the control (6 left, 7 top,
+  // 8 right, 5 bottom).
   QRectF PlotArea() const;
   // Samples of the fullest curve since the last clear: the chart's position.
   long long Position() const;
@@ -215,7 +216,7 @@ class CStrip : public CVxControl {
   std::vector<Label> m_labels{1};
   std::vector<Mark> m_marks;
   int m_curCurve = 0, m_curBand = 0, m_curLabel = 0;
-  double m_left = 0.05, m_top = 0.05, m_right = 0.95, m_bottom = 0.1;
+  double m_left = 0.05, m_top = 0.05, m_right = 0.95, m_bottom = 0.9;
   short m_grid = 0, m_axis = 0;
   double m_step = 100, m_start = 0, m_textHeight = 0.05;
   COLORREF m_gridColor = RGB(0, 128, 0), m_labelColor = RGB(0, 0, 0);

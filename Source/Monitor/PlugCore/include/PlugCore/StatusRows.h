@@ -23,6 +23,8 @@ class CStatusRows {
   bool Load(CVxDB& db, int nTypeID);
   void Clear() { m_rows.clear(); }
   bool Empty() const { return m_rows.empty(); }
+  // Whether the ParaId has rows at all.
+  bool Has(int paraId) const { return m_rows.count(paraId) != 0; }
   // The first matching row of the ParaId; null when none.
   const Row* Match(int paraId, float value) const;
   // The statement Load runs (for the logs of the callers).

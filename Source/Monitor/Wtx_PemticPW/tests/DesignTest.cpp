@@ -1,0 +1,56 @@
+// Each stored design stream is what its control saves when set from the design table.
+#include <cstdio>
+#include <cstdlib>
+
+#include "DesignValues.h"
+#include "DiagramFixture.h"
+
+namespace diagtest {
+namespace {
+
+class DiagramDesignTest : public DiagramTest {};
+
+TEST_F(DiagramDesignTest, StoredStreamsEqualWhatTheControlsSaveFromTheTable) {
+  WTEST_REQUIRE_DATABASE(server);
+  Prepare(server, "unused");
+  QWidget host;
+  std::string generated;
+  for (const WtxPemtic::DesignRecord& r : WtxPemtic::DesignTable()) {
+    SCOPED_TRACE(r.id);
+    CVxControl* c = CControlRegistry::Instance().CreateControl(r.clsid, &host, r.id);
+    ASSERT_NE(c, nullptr);
+    c->resize(WtxPemtic::DesignSize(r.cx, r.cy));
+    for (const WtxPemtic::DesignValue& v : r.values) {
+      const tagDispEntry* e = c->GetDispMap().Find(v.property);
+      ASSERT_NE(e, nullptr) << v.property;
+      // S_FALSE only for a value the control already holds (its default).
+      const HRESULT hr = c->PutProperty(e->dispid, v.value);
+      CVxValue now;
+      c->GetProperty(e->dispid, now);
+      EXPECT_TRUE(hr == S_OK || (hr == S_FALSE && now.As(v.value.kind).value_or(CVxValue{}) == v.value))
+          << v.property << " " << v.value.Describe();
+    }
+    const std::vector<BYTE> saved = WtxPemtic::SaveDesign(*c);
+    generated += "    {" + std::to_string(r.id) + ", {";
+    for (size_t i = 0; i < saved.size(); ++i) {
+      char b[8];
+      std::snprintf(b, sizeof b, "%s0x%02X", i ? "," : "", saved[i]);
+      generated += b;
+    }
+    generated += "}},\n";
+    const std::vector<BYTE>* stored = WtxPemtic::StoredDesign(r.id);
+    if (!stored) {
+      ADD_FAILURE() << "no stored stream";
+      continue;
+    }
+    EXPECT_EQ(*stored, saved);
+    // And the control takes it back.
+    CVxControl* other = CControlRegistry::Instance().CreateControl(r.clsid, &host, r.id);
+    ASSERT_TRUE(WtxPemtic::LoadDesign(*other, r.id));
+    EXPECT_EQ(WtxPemtic::SaveDesign(*other), saved);
+  }
+  if (std::getenv("WTX_PRINT_DESIGNS")) std::printf("%s", generated.c_str());
+}
+
+}  // namespace
+}  // namespace diagtest
