@@ -1,0 +1,92 @@
+// The four pages of the battery window, as the window drives them. Each page is a
+// white child of the window, created hidden; ShowPage(5) shows it, ShowPage(0) hides.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "PlugCore/Presence.h"
+#include "VxData.h"
+
+class CVxDB;
+
+namespace WtxBattery {
+
+class CBatteryPage : public QWidget {
+ public:
+  explicit CBatteryPage(QWidget* parent, const char* name);
+  void ShowPage(int nCmdShow) { setVisible(nCmdShow == 5); }
+};
+
+// View 1: the cells of the selected group.
+class CBatStatusDlg : public CBatteryPage {
+ public:
+  CBatStatusDlg(QWidget* parent, const plugcore::CScaleTable* scales) : CBatteryPage(parent, "221"), m_scales(scales) {}
+  QWidget* GetWnd() { return this; }
+  virtual void SetDevice(int nUserID, int nDevID, const std::string& strDevName, const DWORD* pParamBits,
+                         const int* pCurGroup) {
+    (void)nUserID, (void)strDevName, (void)pCurGroup;
+    m_nDevID = nDevID;
+    m_pParamBits = pParamBits;
+  }
+  virtual void SetCellRange(int nFirst, int nEnd) { m_nFirst = nFirst, m_nEnd = nEnd; }
+  virtual void SetData(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
+  virtual void UpdateShowMask() {}
+
+ protected:
+  const plugcore::CScaleTable* m_scales;
+  const DWORD* m_pParamBits = nullptr;
+  int m_nDevID = 0;
+  int m_nFirst = 0, m_nEnd = 0;
+};
+
+// View 2: the group's total voltage and current over time.
+class CDevCurveDlg : public CBatteryPage {
+ public:
+  CDevCurveDlg(QWidget* parent, const plugcore::CScaleTable* scales) : CBatteryPage(parent, "3024"), m_scales(scales) {}
+  virtual void SetDevice(int nUserID, int nDevID, int nReserved, const DWORD* pParamBits) {
+    (void)nUserID, (void)nReserved;
+    m_nDevID = nDevID;
+    m_pParamBits = pParamBits;
+  }
+  virtual void SelectGroup(int nGroup) { m_nGroup = nGroup; }
+  virtual void SetData(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
+
+ protected:
+  const plugcore::CScaleTable* m_scales;
+  const DWORD* m_pParamBits = nullptr;
+  int m_nDevID = 0;
+  int m_nGroup = 1;
+};
+
+// View 3: the signal list of the selected group.
+class CDevListDlg : public CBatteryPage {
+ public:
+  CDevListDlg(QWidget* parent, CVxDB* db) : CBatteryPage(parent, "16013"), m_pDB(db) {}
+  virtual BOOL CreateListDialog(int nTypeID) {
+    m_nTypeID = nTypeID;
+    return TRUE;
+  }
+  virtual void SetParamBits(const DWORD* pParamBits) { m_pParamBits = pParamBits; }
+  virtual void ShowGroup(int nGroup, int nFirst, int nEnd) { (void)nGroup, (void)nFirst, (void)nEnd; }
+  virtual void SetData(int nParaId, const CVxkData* value) { (void)nParaId, (void)value; }
+
+ protected:
+  CVxDB* m_pDB;
+  const DWORD* m_pParamBits = nullptr;
+  int m_nTypeID = 0;
+};
+
+// View 4: the adapter's settings.
+class CDevInfoDlg : public CBatteryPage {
+ public:
+  CDevInfoDlg(QWidget* parent, CVxDB* db) : CBatteryPage(parent, "157"), m_pDB(db) {}
+  virtual void LoadDevice(int nDevID, const std::string& strAreaName) { (void)nDevID, (void)strAreaName; }
+  // Rating values change nothing on this page.
+  virtual void OnRatingValue(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
+
+ protected:
+  CVxDB* m_pDB;
+};
+
+}  // namespace WtxBattery

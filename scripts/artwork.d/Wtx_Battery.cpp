@@ -1,0 +1,76 @@
+// The battery plug-in's pictures, written to Source/Monitor/Wtx_Battery/res/: the lamps
+// 3001 (green), 3002 (grey), 3003 (red), the signal-board pictures 28008 (normal) and
+// 28009 (alarm), and the group-button faces 28013 (normal) and 28014 (marked).
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <cstdio>
+
+namespace {
+
+bool Save(const QImage& img, const QDir& res, const char* name) {
+  if (img.save(res.filePath(name))) return true;
+  std::fprintf(stderr, "cannot write %s\n", name);
+  return false;
+}
+
+QImage Lamp(QColor c) {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient g(QPointF(6, 5), 9);
+  g.setColorAt(0, c.lighter(170));
+  g.setColorAt(1, c.darker(115));
+  p.setPen(QPen(c.darker(180), 1));
+  p.setBrush(g);
+  p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  return img;
+}
+
+QImage Board(QColor led) {
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setPen(QPen(QColor(0x20, 0x50, 0x20), 1));
+  p.setBrush(QColor(0x3A, 0x8A, 0x3A));
+  p.drawRect(1, 3, 13, 10);
+  p.setPen(QColor(0xC8, 0xA0, 0x30));
+  for (int x = 3; x <= 12; x += 3) p.drawLine(x, 13, x, 15);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x20, 0x20, 0x20));
+  p.drawRect(4, 6, 5, 4);
+  p.setBrush(led);
+  p.drawEllipse(QRectF(10, 5, 3, 3));
+  return img;
+}
+
+QImage Face(QColor top, QColor bottom, QColor edge) {
+  QImage img(100, 24, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 0, 24);
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  p.fillRect(img.rect(), g);
+  p.setPen(edge);
+  p.drawRect(0, 0, 99, 23);
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc < 2) return 2;
+  QDir res(QString(argv[1]) + "/Source/Monitor/Wtx_Battery/res");
+  bool ok = Save(Lamp(QColor(0x20, 0xB0, 0x30)), res, "3001.png") && Save(Lamp(QColor(0x90, 0x90, 0x90)), res, "3002.png") &&
+            Save(Lamp(QColor(0xE0, 0x20, 0x20)), res, "3003.png") &&
+            Save(Board(QColor(0x40, 0xFF, 0x40)), res, "28008.png") &&
+            Save(Board(QColor(0xFF, 0x30, 0x30)), res, "28009.png") &&
+            Save(Face(QColor(0xF8, 0xFB, 0xFF), QColor(0xC8, 0xD8, 0xEC), QColor(0x70, 0x88, 0xA8)), res, "28013.png") &&
+            Save(Face(QColor(0xFF, 0xF4, 0xF4), QColor(0xF0, 0xC0, 0xC0), QColor(0xB0, 0x50, 0x50)), res, "28014.png");
+  return ok ? 0 : 1;
+}
