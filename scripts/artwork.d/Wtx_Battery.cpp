@@ -1,6 +1,8 @@
 // The battery plug-in's pictures, written to Source/Monitor/Wtx_Battery/res/: the lamps
 // 3001 (green), 3002 (grey), 3003 (red), the signal-board pictures 28008 (normal) and
-// 28009 (alarm), and the group-button faces 28013 (normal) and 28014 (marked).
+// 28009 (alarm), the group-button faces 28013 (normal) and 28014 (marked), the cell
+// icons 241 (unknown), 229 (normal), 233 (failure), 28000 (voltage low), 231 (bad), and
+// the tooltip pictures 28002/28003 (charging/discharging, four frames) and 28004.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -60,6 +63,42 @@ QImage Face(QColor top, QColor bottom, QColor edge) {
   return img;
 }
 
+// A 32 x 32 battery cell: body in `fill`, a mark drawn by `mark`.
+QImage Cell(QColor fill, QColor edge, const std::function<void(QPainter&)>& mark) {
+  QImage img(32, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(edge, 1.5));
+  p.setBrush(edge);
+  p.drawRect(QRectF(12, 2, 8, 4));
+  QLinearGradient g(4, 0, 28, 0);
+  g.setColorAt(0, fill.darker(120));
+  g.setColorAt(0.4, fill.lighter(140));
+  g.setColorAt(1, fill.darker(130));
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(6, 6, 20, 24), 2, 2);
+  mark(p);
+  return img;
+}
+
+// Four 32 x 32 frames: the fill level rises (charging) or falls (discharging).
+QImage Strip(bool charging) {
+  QImage img(128, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  for (int f = 0; f < 4; ++f) {
+    const int level = charging ? f + 1 : 4 - f;
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(f * 32 + 7, 6, 18, 24);
+    p.fillRect(f * 32 + 13, 3, 6, 3, QColor(0x30, 0x30, 0x30));
+    p.fillRect(f * 32 + 9, 30 - level * 6 + 1, 15, level * 6 - 2,
+               charging ? QColor(0x30, 0xB0, 0x40) : QColor(0xE0, 0x90, 0x20));
+  }
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,5 +111,24 @@ int main(int argc, char** argv) {
             Save(Board(QColor(0xFF, 0x30, 0x30)), res, "28009.png") &&
             Save(Face(QColor(0xF8, 0xFB, 0xFF), QColor(0xC8, 0xD8, 0xEC), QColor(0x70, 0x88, 0xA8)), res, "28013.png") &&
             Save(Face(QColor(0xFF, 0xF4, 0xF4), QColor(0xF0, 0xC0, 0xC0), QColor(0xB0, 0x50, 0x50)), res, "28014.png");
+  auto text = [](const char* t, QColor c) {
+    return [t, c](QPainter& p) {
+      QFont f = p.font();
+      f.setPixelSize(14);
+      f.setBold(true);
+      p.setFont(f);
+      p.setPen(c);
+      p.drawText(QRectF(6, 8, 20, 22), Qt::AlignCenter, t);
+    };
+  };
+  ok = ok && Save(Cell(QColor(0xA0, 0xA0, 0xA0), QColor(0x50, 0x50, 0x50), text("?", Qt::white)), res, "241.png") &&
+       Save(Cell(QColor(0x30, 0xB0, 0x40), QColor(0x1A, 0x60, 0x20), text("+", Qt::white)), res, "229.png") &&
+       Save(Cell(QColor(0xE0, 0x30, 0x30), QColor(0x80, 0x10, 0x10), text("!", Qt::white)), res, "233.png") &&
+       Save(Cell(QColor(0xF0, 0xC0, 0x20), QColor(0x90, 0x70, 0x10), text("-", QColor(0x60, 0x40, 0x00))), res,
+            "28000.png") &&
+       Save(Cell(QColor(0x40, 0x40, 0x48), QColor(0x10, 0x10, 0x10), text("x", QColor(0xFF, 0x60, 0x60))), res,
+            "231.png") &&
+       Save(Strip(true), res, "28002.png") && Save(Strip(false), res, "28003.png") &&
+       Save(Cell(QColor(0x50, 0x90, 0xE0), QColor(0x20, 0x40, 0x80), text("i", Qt::white)), res, "28004.png");
   return ok ? 0 : 1;
 }

@@ -18,28 +18,6 @@ class CBatteryPage : public QWidget {
   void ShowPage(int nCmdShow) { setVisible(nCmdShow == 5); }
 };
 
-// View 1: the cells of the selected group.
-class CBatStatusDlg : public CBatteryPage {
- public:
-  CBatStatusDlg(QWidget* parent, const plugcore::CScaleTable* scales) : CBatteryPage(parent, "221"), m_scales(scales) {}
-  QWidget* GetWnd() { return this; }
-  virtual void SetDevice(int nUserID, int nDevID, const std::string& strDevName, const DWORD* pParamBits,
-                         const int* pCurGroup) {
-    (void)nUserID, (void)strDevName, (void)pCurGroup;
-    m_nDevID = nDevID;
-    m_pParamBits = pParamBits;
-  }
-  virtual void SetCellRange(int nFirst, int nEnd) { m_nFirst = nFirst, m_nEnd = nEnd; }
-  virtual void SetData(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
-  virtual void UpdateShowMask() {}
-
- protected:
-  const plugcore::CScaleTable* m_scales;
-  const DWORD* m_pParamBits = nullptr;
-  int m_nDevID = 0;
-  int m_nFirst = 0, m_nEnd = 0;
-};
-
 // View 2: the group's total voltage and current over time.
 class CDevCurveDlg : public CBatteryPage {
  public:
@@ -90,3 +68,5 @@ class CDevInfoDlg : public CBatteryPage {
 };
 
 }  // namespace WtxBattery
+
+#include "BatStatusDlg.h"

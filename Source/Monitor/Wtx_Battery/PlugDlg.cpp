@@ -206,6 +206,7 @@ BOOL CPlugDlg::Init(QWidget* pParent, int nTypeID) {
 
 bool CPlugDlg::CreatePages() {
   m_pStatusDlg = new CBatStatusDlg(this, &m_scales);
+  if (m_env.now) m_pStatusDlg->SetClock(m_env.now);
   m_pDevListDlg = new CDevListDlg(this, m_pDB.get());
   if (!m_pDevListDlg->CreateListDialog(m_nTypeID)) {
     WatchLine(WATCH_ERROR, "Create m_pDevListDlg  Error\n");
