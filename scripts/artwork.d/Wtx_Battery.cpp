@@ -2,7 +2,8 @@
 // 3001 (green), 3002 (grey), 3003 (red), the signal-board pictures 28008 (normal) and
 // 28009 (alarm), the group-button faces 28013 (normal) and 28014 (marked), the cell
 // icons 241 (unknown), 229 (normal), 233 (failure), 28000 (voltage low), 231 (bad), and
-// the tooltip pictures 28002/28003 (charging/discharging, four frames) and 28004.
+// the tooltip pictures 28002/28003 (charging/discharging, four frames, and one frame
+// of each as the tooltip shows it) and 28004.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
        Save(Cell(QColor(0x40, 0x40, 0x48), QColor(0x10, 0x10, 0x10), text("x", QColor(0xFF, 0x60, 0x60))), res,
             "231.png") &&
        Save(Strip(true), res, "28002.png") && Save(Strip(false), res, "28003.png") &&
-       Save(Cell(QColor(0x50, 0x90, 0xE0), QColor(0x20, 0x40, 0x80), text("i", Qt::white)), res, "28004.png");
+       // The tooltip shows one frame of a strip.
+       Save(Strip(true).copy(64, 0, 32, 32), res, "bitmap28002.png") &&
+       Save(Strip(false).copy(32, 0, 32, 32), res, "bitmap28003.png") &&
+       Save(Cell(QColor(0x50, 0x90, 0xE0), QColor(0x20, 0x40, 0x80), text("i", Qt::white)), res, "bitmap28004.png");
   return ok ? 0 : 1;
 }

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 
 #include "PlugDlg.h"
+#include "VxGUI/PPToolTip.h"
 #include "VxLMsg.h"
+#include "VxSettings/CommonUtil.h"
 #include "VxSettings/RegSetting.h"
 #include "WattloreSEView.h"
 #include "WattloreTesting/AnsweringPrompt.h"
@@ -85,7 +87,56 @@ TEST_F(BatteryLoaderTest, TheHostLoadsTheModuleAndTheWindowFollowsTheChannel) {
   }));
   EXPECT_TRUE(button(4)->isHidden());
   EXPECT_EQ(button(1)->TextColor(), RGB(0, 0, 0));
+  // Cells of group 1 (1..33): all present and online, cell 2 bad, cell 3 low, cell 4
+  // failed, cell 5 still unknown; cell 1 with its readings and the board's values.
+  std::vector<CVxkData> cells;
+  cells.push_back(L(41, 6, 29441, static_cast<long>(0xFFFFFFFFu)));
+  for (int w = 4; w <= 37; ++w) cells.push_back(L(41, 6, static_cast<UINT>(29441 + w), static_cast<long>(0xFFFFFFFFu)));
+  for (int w = 1028; w <= 1059; ++w)
+    cells.push_back(L(41, 6, static_cast<UINT>(29441 + w), static_cast<long>(0xFFFFFFFFu)));
+  cells.push_back(L(41, 6, 29441 + 1148, static_cast<long>(0x80000000u)));
+  Send(cells);
+  std::vector<CVxkData> values;
+  for (int c = 1; c <= 33; ++c) {
+    if (c == 5) continue;
+    const UINT base = static_cast<UINT>(32896 + 128 * ((c - 1) / 16) + 8 * ((c - 1) % 16));
+    values.push_back(CVxkData(static_cast<short>(0), VxMakeDataID(41, 6, base + 5)));
+    if (c == 2) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 4)));
+    if (c == 3) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 2)));
+    if (c == 4) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 0)));
+  }
+  values.push_back(L(41, 6, 129, 13));
+  values.push_back(L(41, 6, 130, -6));
+  values.push_back(L(41, 6, 131, 24));
+  values.push_back(L(41, 6, 5, 436));
+  values.push_back(L(41, 6, 6, -6));
+  Send(values);
+  auto* page = static_cast<CBatStatusDlg*>(status);
+  auto image = [&](int row) { return page->List()->item(row)->data(CCommonUtil::kItemImageRole).toInt(); };
+  ASSERT_TRUE(wtest::SpinUntil([&] { return page->List()->count() == 33 && image(3) == 2 && image(0) == 1; }));
+  EXPECT_EQ(page->RowCells().front(), 1);
+  EXPECT_EQ(page->RowCells().back(), 33);
+  EXPECT_EQ((std::vector<int>{image(1), image(2), image(4)}), (std::vector<int>{4, 3, 0}));
+  EXPECT_EQ(page->Text(28002), "Total Voltage:436.0V");
   EXPECT_TRUE(wtest::SaveScreenshot(*window, "Wtx_Battery_window_3_groups"));
+
+  // The cell tooltip and the board tooltip as they are drawn.
+  auto* cellTip = page->List()->viewport()->findChild<CPPToolTip*>("CPPToolTip");
+  ASSERT_NE(cellTip, nullptr);
+  cellTip->OnHover(page->List()->visualItemRect(page->List()->item(0)).center());
+  cellTip->OnShowTimer();
+  ASSERT_TRUE(cellTip->isVisible());
+  EXPECT_TRUE(cellTip->Html().contains("Voltage:13.0(V)"));
+  EXPECT_TRUE(wtest::SaveScreenshot(*cellTip, "Wtx_Battery_cell_tooltip"));
+  cellTip->Pop();
+  auto* boardTip = window->findChild<CPPToolTip*>("CPPToolTip", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(boardTip, nullptr);
+  boardTip->OnHover(lamp("28029")->geometry().center());
+  boardTip->OnShowTimer();
+  ASSERT_TRUE(boardTip->isVisible());
+  EXPECT_TRUE(boardTip->Html().contains("signal collecting board information"));
+  EXPECT_TRUE(wtest::SaveScreenshot(*boardTip, "Wtx_Battery_board_tooltip"));
+  boardTip->Pop();
 
   // Another bank's deletion leaves this one live.
   obj->OnDeviceChange(42, -1);
