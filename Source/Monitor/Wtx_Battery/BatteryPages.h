@@ -12,6 +12,9 @@ class CVxDB;
 
 namespace WtxBattery {
 
+// The watch module of every line of this library.
+inline constexpr const char* kModule = "Wtx_Battery.dll";
+
 class CBatteryPage : public QWidget {
  public:
   explicit CBatteryPage(QWidget* parent, const char* name);
@@ -55,18 +58,7 @@ class CDevListDlg : public CBatteryPage {
   int m_nTypeID = 0;
 };
 
-// View 4: the adapter's settings.
-class CDevInfoDlg : public CBatteryPage {
- public:
-  CDevInfoDlg(QWidget* parent, CVxDB* db) : CBatteryPage(parent, "157"), m_pDB(db) {}
-  virtual void LoadDevice(int nDevID, const std::string& strAreaName) { (void)nDevID, (void)strAreaName; }
-  // Rating values change nothing on this page.
-  virtual void OnRatingValue(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
-
- protected:
-  CVxDB* m_pDB;
-};
-
 }  // namespace WtxBattery
 
 #include "BatStatusDlg.h"
+#include "DevInfoDlg.h"

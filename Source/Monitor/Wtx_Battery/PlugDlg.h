@@ -32,7 +32,6 @@ class WindowBridge;
 
 namespace WtxBattery {
 
-inline constexpr const char* kModule = "Wtx_Battery.dll";
 
 // One battery group: four status words (0: no fault), its first battery and the
 // number after its last one.
