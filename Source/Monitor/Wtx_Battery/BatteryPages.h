@@ -21,25 +21,6 @@ class CBatteryPage : public QWidget {
   void ShowPage(int nCmdShow) { setVisible(nCmdShow == 5); }
 };
 
-// View 2: the group's total voltage and current over time.
-class CDevCurveDlg : public CBatteryPage {
- public:
-  CDevCurveDlg(QWidget* parent, const plugcore::CScaleTable* scales) : CBatteryPage(parent, "3024"), m_scales(scales) {}
-  virtual void SetDevice(int nUserID, int nDevID, int nReserved, const DWORD* pParamBits) {
-    (void)nUserID, (void)nReserved;
-    m_nDevID = nDevID;
-    m_pParamBits = pParamBits;
-  }
-  virtual void SelectGroup(int nGroup) { m_nGroup = nGroup; }
-  virtual void SetData(int nParaId, const CVxkData& value) { (void)nParaId, (void)value; }
-
- protected:
-  const plugcore::CScaleTable* m_scales;
-  const DWORD* m_pParamBits = nullptr;
-  int m_nDevID = 0;
-  int m_nGroup = 1;
-};
-
 // View 3: the signal list of the selected group.
 class CDevListDlg : public CBatteryPage {
  public:
@@ -61,4 +42,5 @@ class CDevListDlg : public CBatteryPage {
 }  // namespace WtxBattery
 
 #include "BatStatusDlg.h"
+#include "DevCurveDlg.h"
 #include "DevInfoDlg.h"
