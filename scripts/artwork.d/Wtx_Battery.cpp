@@ -3,7 +3,8 @@
 // 28009 (alarm), the group-button faces 28013 (normal) and 28014 (marked), the cell
 // icons 241 (unknown), 229 (normal), 233 (failure), 28000 (voltage low), 231 (bad), and
 // the tooltip pictures 28002/28003 (charging/discharging, four frames, and one frame
-// of each as the tooltip shows it) and 28004.
+// of each as the tooltip shows it), 28004, and the list's strip 131 (open and closed
+// folder, white and red document, network computer, 16 x 16 each).
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -100,6 +101,40 @@ QImage Strip(bool charging) {
   return img;
 }
 
+QImage ListImages() {
+  QImage img(80, 16, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  const QColor folder(0xE8, 0xC0, 0x50), edge(0x90, 0x70, 0x20);
+  // 0 open folder, 1 closed folder.
+  p.setPen(edge);
+  p.setBrush(folder);
+  p.drawRect(1, 4, 13, 9);
+  p.setBrush(folder.lighter(120));
+  p.drawPolygon(QPolygon({QPoint(3, 8), QPoint(15, 8), QPoint(13, 13), QPoint(1, 13)}));
+  p.setBrush(folder);
+  p.drawRect(17, 4, 13, 9);
+  p.drawRect(17, 3, 5, 2);
+  // 2 white and 3 red document.
+  for (int i = 0; i < 2; ++i) {
+    const int x = 32 + 16 * i;
+    p.setPen(QColor(0x50, 0x50, 0x50));
+    p.setBrush(i ? QColor(0xF0, 0x50, 0x50) : Qt::white);
+    p.drawRect(x + 3, 1, 10, 14);
+    p.setPen(i ? Qt::white : QColor(0x80, 0x80, 0x80));
+    for (int y = 4; y <= 12; y += 3) p.drawLine(x + 5, y, x + 11, y);
+  }
+  // 4 network computer.
+  p.setPen(QColor(0x30, 0x30, 0x30));
+  p.setBrush(QColor(0x60, 0xA0, 0xE0));
+  p.drawRect(65, 1, 13, 9);
+  p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+  p.drawRect(68, 11, 7, 2);
+  p.drawLine(64, 15, 79, 15);
+  p.drawLine(71, 13, 71, 15);
+  return img;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +169,6 @@ int main(int argc, char** argv) {
        Save(Strip(true).copy(64, 0, 32, 32), res, "bitmap28002.png") &&
        Save(Strip(false).copy(32, 0, 32, 32), res, "bitmap28003.png") &&
        Save(Cell(QColor(0x50, 0x90, 0xE0), QColor(0x20, 0x40, 0x80), text("i", Qt::white)), res, "bitmap28004.png");
+  ok = ok && Save(ListImages(), res, "131.png");
   return ok ? 0 : 1;
 }

@@ -21,26 +21,9 @@ class CBatteryPage : public QWidget {
   void ShowPage(int nCmdShow) { setVisible(nCmdShow == 5); }
 };
 
-// View 3: the signal list of the selected group.
-class CDevListDlg : public CBatteryPage {
- public:
-  CDevListDlg(QWidget* parent, CVxDB* db) : CBatteryPage(parent, "16013"), m_pDB(db) {}
-  virtual BOOL CreateListDialog(int nTypeID) {
-    m_nTypeID = nTypeID;
-    return TRUE;
-  }
-  virtual void SetParamBits(const DWORD* pParamBits) { m_pParamBits = pParamBits; }
-  virtual void ShowGroup(int nGroup, int nFirst, int nEnd) { (void)nGroup, (void)nFirst, (void)nEnd; }
-  virtual void SetData(int nParaId, const CVxkData* value) { (void)nParaId, (void)value; }
-
- protected:
-  CVxDB* m_pDB;
-  const DWORD* m_pParamBits = nullptr;
-  int m_nTypeID = 0;
-};
-
 }  // namespace WtxBattery
 
 #include "BatStatusDlg.h"
 #include "DevCurveDlg.h"
+#include "DevListDlg.h"
 #include "DevInfoDlg.h"
