@@ -1,6 +1,7 @@
 #include "BatStatusDlg.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <cstdio>
 
 #include "GroupButton.h"
@@ -141,7 +142,10 @@ CBatStatusDlg::~CBatStatusDlg() = default;
 
 void CBatStatusDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  m_list->setGeometry(130, 0, width() - 130, height() - 2);
+  // The cells start right of the group column, which a wider resolved font makes
+  // wider than the template's 130 pixels.
+  const int x = std::max(130, m_labels[28034]->geometry().right() + 4);
+  m_list->setGeometry(x, 0, width() - x, height() - 2);
 }
 
 QString CBatStatusDlg::Text(UINT id) const {
