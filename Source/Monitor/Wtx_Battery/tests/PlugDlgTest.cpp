@@ -191,5 +191,33 @@ TEST(BatteryWindowTest, ValuesOfAnotherDeviceAreDroppedAndItsDeletionKeepsTheSho
   EXPECT_FALSE(s.dlg.OnData(L(60, 6, 1), 0));
 }
 
+TEST(BatteryWindowTest, ScreenshotOfLampStatesAndTheNormalBoard) {
+  Shown s;
+  s.Feed(100, 1);
+  s.Feed(3, 2);
+  s.Feed(0x070330, 3);
+  s.Present(0x8F9F);
+  s.Feed(0, 0x8F9F);
+  EXPECT_TRUE(s.dlg.OnData(CVxkData(short(1), VxMakeDataID(kDev, 6, 0x801F)), 0));
+  EXPECT_EQ(s.dlg.LampState(1188), CPlugDlg::kRed);
+  EXPECT_EQ(s.dlg.LampState(28027), CPlugDlg::kGray) << "no link state yet";
+  EXPECT_EQ(s.dlg.BoardBitmap(), 28008u);
+  EXPECT_TRUE(wtest::SaveScreenshot(s.dlg, "Wtx_Battery_window_lamps_board_normal"));
+}
+
+TEST(BatteryWindowTest, ViewFourHidesTheButtonsAndCommandsSwitchViews) {
+  Shown s;
+  s.Feed(100, 1);
+  s.Feed(3, 2);
+  s.dlg.Show(7, kDev, 4, 5);
+  EXPECT_EQ(s.dlg.m_nView, 4);
+  EXPECT_EQ(s.ButtonsShown(), std::vector<bool>(10, false));
+  // Commands 32801..32803 switch to views 1..3 through the window's handle.
+  for (int view = 1; view <= 3; ++view) {
+    SendMessage(s.dlg.Handle(), WM_COMMAND, static_cast<WPARAM>(32800 + view), 0);
+    EXPECT_EQ(s.dlg.m_nView, view);
+  }
+}
+
 }  // namespace
 }  // namespace WtxBattery
