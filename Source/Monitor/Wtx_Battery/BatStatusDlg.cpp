@@ -116,14 +116,6 @@ CBatStatusDlg::CBatStatusDlg(QWidget* parent, const plugcore::CScaleTable* scale
   m_low = Tr("Low-voltage items");
   m_offline = Tr("Offline items");
   m_group = Tr("Bat group");
-  CPPToolTip::Params tip;
-  tip.showDelayMs = 100;
-  tip.displayMs = 20000;
-  tip.begin = RGB(255, 255, 255);
-  tip.middle = RGB(240, 247, 255);
-  tip.end = RGB(192, 192, 208);
-  tip.border = RGB(192, 192, 208);
-  tip.borderWidth = tip.borderHeight = 1;
   m_tooltip = new CPPToolTip(
       m_list->viewport(), ":/Wtx_Battery/",
       [this](QPoint at, QPoint* where) -> std::string {
@@ -133,7 +125,7 @@ CBatStatusDlg::CBatStatusDlg(QWidget* parent, const plugcore::CScaleTable* scale
         const int c = item->data(CCommonUtil::kItemDataRole).toInt();
         return CellTooltipHtml(c, m_now ? m_now() : QTime::currentTime());
       },
-      tip);
+      TipParams());
   TranslateWindow(this);
   ClearCells();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PlugCore/Presence.h"
+#include "VxGUI/PPToolTip.h"
 #include "VxData.h"
 
 class CVxDB;
@@ -14,6 +15,10 @@ namespace WtxBattery {
 
 // The watch module of every line of this library.
 inline constexpr const char* kModule = "Wtx_Battery.dll";
+
+// The look of the window's and the cells' tips: shown after 100 ms for 20 s, a light
+// gradient and a thin grey border.
+CPPToolTip::Params TipParams();
 
 class CBatteryPage : public QWidget {
  public:

@@ -126,14 +126,6 @@ void CPlugDlg::OnInitDialog() {
   SetLamp(kLampConnect, 2);
   m_nBoardBitmap = 0;
   SetBoardLamp(1);
-  CPPToolTip::Params tip;
-  tip.showDelayMs = 100;
-  tip.displayMs = 20000;
-  tip.begin = RGB(255, 255, 255);
-  tip.middle = RGB(240, 247, 255);
-  tip.end = RGB(192, 192, 208);
-  tip.border = RGB(192, 192, 208);
-  tip.borderWidth = tip.borderHeight = 1;
   m_tooltip = new CPPToolTip(
       this, ":/Wtx_Battery/",
       [this](QPoint at, QPoint* where) -> std::string {
@@ -142,7 +134,7 @@ void CPlugDlg::OnInitDialog() {
         *where = lamp->geometry().bottomRight();
         return BoardTooltipHtml(m_env.now ? m_env.now() : QTime::currentTime());
       },
-      tip);
+      TipParams());
   TranslateWindow(this);
   LayOut();
 }

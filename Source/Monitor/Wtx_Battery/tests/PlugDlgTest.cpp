@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "PlugDlg.h"
+#include "VxGUI/PPToolTip.h"
 #include "WattloreTesting/Screenshot.h"
 
 namespace WtxBattery {
@@ -167,6 +168,13 @@ TEST(BatteryWindowTest, BoardLampShowsOnlyWithItsPresenceBit) {
 
 TEST(BatteryWindowTest, BoardTooltipCarriesTheTimeAndTheBoardRows) {
   Shown s;
+  auto* tip = s.dlg.findChild<CPPToolTip*>("CPPToolTip", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(tip, nullptr);
+  const CPPToolTip::Params& p = tip->Parameters();
+  EXPECT_EQ(std::vector<long>({p.showDelayMs, p.displayMs, long(p.begin), long(p.middle), long(p.end), long(p.border),
+                               p.borderWidth, p.borderHeight}),
+            std::vector<long>({100, 20000, long(RGB(255, 255, 255)), long(RGB(240, 247, 255)),
+                               long(RGB(192, 192, 208)), long(RGB(192, 192, 208)), 1, 1}));
   std::string rows;
   plugcore::CSignalBoardData board;
   board.SetDevice(kDev);
