@@ -7,7 +7,9 @@
 
 #include "PlugDlg.h"
 #include "VxGUI/PPToolTip.h"
+#include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/Screenshot.h"
+#include "WattloreTesting/WatchCapture.h"
 
 namespace WtxBattery {
 namespace {
@@ -197,6 +199,23 @@ TEST(BatteryWindowTest, ValuesOfAnotherDeviceAreDroppedAndItsDeletionKeepsTheSho
   s.dlg.OnDeviceChange(kDev, -1);
   EXPECT_EQ(s.dlg.m_nDevID, 0);
   EXPECT_FALSE(s.dlg.OnData(L(60, 6, 1), 0));
+}
+
+TEST(BatteryWindowTest, ARefusedDatabaseFailsInitOnceAndASecondInitChangesNothing) {
+  wtest::AnsweringPrompt prompt;
+  wtest::WatchCapture watch;
+  CPlugDlg dlg(nullptr);
+  EXPECT_FALSE(dlg.Init(nullptr, 12));  // no database named: the connection is refused
+  EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Connect DB Fail!\n"}));
+  EXPECT_EQ(dlg.Client(), nullptr);
+  EXPECT_EQ(dlg.GetStatusWnd(), nullptr);
+  EXPECT_FALSE(dlg.Init(nullptr, 13));
+  EXPECT_TRUE(watch.Contains("already init,don't support reinit"));
+  EXPECT_EQ(prompt.Texts().size(), 1u) << "no second connection attempt";
+  // Without client and pages the window still shows and takes values.
+  dlg.Show(7, kDev, 1, 5);
+  EXPECT_TRUE(dlg.OnData(CVxkData(100L, VxMakeDataID(kDev, 6, 1)), 0));
+  EXPECT_EQ(dlg.m_strTotal, "Total items:100");
 }
 
 TEST(BatteryWindowTest, ScreenshotOfLampStatesAndTheNormalBoard) {
