@@ -38,6 +38,18 @@ int CCommonUtil::InsertRow(QTreeWidget* pList, int nColumns, const std::string* 
   return row;
 }
 
+int CCommonUtil::InsertRow(QListWidget* pList, int nColumns, const std::string* texts, DWORD dwData,
+                           intptr_t /*lParam: replaced by dwData*/, int nPos, int nImage) {
+  if (!pList) return -1;
+  int count = pList->count();
+  int row = nPos < 0 || nPos > count ? count : nPos;
+  auto* item = new QListWidgetItem(texts && nColumns > 0 ? QString::fromStdString(texts[0]) : QString());
+  item->setData(kItemDataRole, QVariant::fromValue<quint32>(dwData));
+  item->setData(kItemImageRole, nImage);
+  pList->insertItem(row, item);
+  return row;
+}
+
 BOOL CCommonUtil::SetColumns(QTreeWidget* pList, int nColumns, const int* widths, const std::string* captions) {
   if (!pList) return FALSE;
   pList->clear();

@@ -45,7 +45,18 @@ TEST(CommonUtilQt, ColumnsAndRows) {
   // The item data replaces the parameter.
   EXPECT_EQ(list.topLevelItem(1)->data(0, CCommonUtil::kItemDataRole).toUInt(), 0x10001u);
   EXPECT_EQ(list.topLevelItem(1)->data(0, CCommonUtil::kItemImageRole).toInt(), 3);
-  EXPECT_EQ(util.InsertRow(nullptr, 2, a, 0, 0, -1, 0), -1);
+  EXPECT_EQ(util.InsertRow(static_cast<QTreeWidget*>(nullptr), 2, a, 0, 0, -1, 0), -1);
+
+  // On an icon list: the first text, the same item data and image, the same places.
+  QListWidget icons;
+  EXPECT_EQ(util.InsertRow(&icons, 2, a, 0x10001, 777, -1, 3), 0);
+  EXPECT_EQ(util.InsertRow(&icons, 2, c, 0x100003, 777, 0, 5), 0);
+  EXPECT_EQ(util.InsertRow(&icons, 1, b, 9, 777, 99, 0), 2);
+  EXPECT_EQ(icons.item(0)->text(), "UPS-C");
+  EXPECT_EQ(icons.item(2)->text(), "UPS-B");
+  EXPECT_EQ(icons.item(1)->data(CCommonUtil::kItemDataRole).toUInt(), 0x10001u);
+  EXPECT_EQ(icons.item(1)->data(CCommonUtil::kItemImageRole).toInt(), 3);
+  EXPECT_EQ(util.InsertRow(static_cast<QListWidget*>(nullptr), 1, a, 0, 0, -1, 0), -1);
 
   EXPECT_TRUE(util.SetColumns(&list, 0, nullptr, nullptr));
   EXPECT_EQ(list.topLevelItemCount(), 0);

@@ -43,6 +43,9 @@ class CCommonUtil {
   // it) and nImage as its image number. Returns the row's index, -1 without a list.
   int InsertRow(QTreeWidget* pList, int nColumns, const std::string* texts, DWORD dwData, intptr_t lParam, int nPos,
                 int nImage);
+  // The same on an icon list: texts[0] is the item's text (a list has one column).
+  int InsertRow(QListWidget* pList, int nColumns, const std::string* texts, DWORD dwData, intptr_t lParam, int nPos,
+                int nImage);
   // Removes every row and column, then sets nColumns left-aligned columns.
   BOOL SetColumns(QTreeWidget* pList, int nColumns, const int* widths, const std::string* captions);
   // Shows a dotted address, each of its four numbers cut to 8 bits.
