@@ -84,3 +84,33 @@ function(wattlore_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()
+
+# A self-registering display-control library <name>.so: its controls in the static
+# <name>Core (hidden like the library, so a test that links it and opens the library
+# sees two separate copies), the module with the class factories, and its tests, which
+# get the module's and VxRegSvr's paths as <NAME>_MODULE and KIT_REGSVR.
+function(wattlore_control_library name)
+  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION" "CORE;MODULE;TESTS;TEST_INCLUDES" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_library(${name}Core STATIC ${ARG_CORE})
+  set_target_properties(${name}Core PROPERTIES AUTOMOC ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name}Core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}Core PUBLIC ControlKit VxGUI Qt6::Widgets)
+
+  add_library(${name} MODULE ${ARG_MODULE} ${name}.qrc)
+  set_target_properties(${name} PROPERTIES PREFIX "" AUTORCC ON CXX_VISIBILITY_PRESET hidden
+                        WATTLORE_FILE_VERSION ${ARG_VERSION} WATTLORE_PRODUCT_VERSION ${ARG_VERSION}
+                        WATTLORE_FILE_DESCRIPTION "${ARG_DESCRIPTION}")
+  target_link_libraries(${name} PRIVATE ${name}Core)
+
+  wattlore_test(${name}_tests SOURCES ${ARG_TESTS} ${name}.qrc
+                ${CMAKE_SOURCE_DIR}/Source/VxGUI/tests/TestMain.cpp LIBS ${name}Core VxShell OWN_MAIN)
+  if(TARGET ${name}_tests)
+    string(TOUPPER ${name} _upper)
+    set_target_properties(${name}_tests PROPERTIES AUTORCC ON)
+    target_include_directories(${name}_tests PRIVATE ${ARG_TEST_INCLUDES} ${CMAKE_SOURCE_DIR}/Controls/Kit/tests)
+    add_dependencies(${name}_tests ${name} VxRegSvr)
+    target_compile_definitions(${name}_tests PRIVATE ${_upper}_MODULE="$<TARGET_FILE:${name}>"
+                               KIT_REGSVR="$<TARGET_FILE:VxRegSvr>")
+  endif()
+endfunction()
