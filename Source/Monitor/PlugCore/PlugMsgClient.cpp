@@ -112,4 +112,12 @@ void CPlugMsgClient::RemoveDevice(int nDevID, int nReason) {
   m_devices.erase(nDevID);
 }
 
+void RemoveDevice(CPlugMsgClient* client, int nDevID, int nReason, int& shown) {
+  if (client) client->RemoveDevice(nDevID, nReason);
+  if (nReason == -1 && nDevID == shown) {
+    shown = 0;
+    if (client) client->m_nCurDevice = -1;
+  }
+}
+
 }  // namespace plugcore

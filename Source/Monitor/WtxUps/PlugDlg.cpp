@@ -271,13 +271,7 @@ void CPlugDlg::FeedCache(const CVxkDataGroup& group) {
 
 void CPlugDlg::OnDeviceChange(int nDevID, int nReason) {
   std::lock_guard<std::recursive_mutex> g(m_lock);
-  if (m_pMsgClient) m_pMsgClient->RemoveDevice(nDevID, nReason);
-  // Only the shown device's removal ends its page: another device's said nothing
-  // about the one on view.
-  if (nReason == -1 && nDevID == m_nCurDevID) {
-    m_nCurDevID = 0;
-    if (m_pMsgClient) m_pMsgClient->m_nCurDevice = -1;
-  }
+  plugcore::RemoveDevice(m_pMsgClient.get(), nDevID, nReason, m_nCurDevID);
 }
 
 void CPlugDlg::SetData(CVxkDataGroup group) {

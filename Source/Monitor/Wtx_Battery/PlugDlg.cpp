@@ -536,12 +536,7 @@ std::string CPlugDlg::BoardTooltipHtml(const QTime& t) const {
 
 void CPlugDlg::OnDeviceChange(int nDevID, int nReason) {
   std::lock_guard<std::recursive_mutex> g(m_lock);
-  if (m_pMsgClient) m_pMsgClient->RemoveDevice(nDevID, nReason);
-  // Another device's deletion says nothing about the one on view.
-  if (nReason == -1 && nDevID == m_nDevID) {
-    m_nDevID = 0;
-    if (m_pMsgClient) m_pMsgClient->m_nCurDevice = -1;
-  }
+  plugcore::RemoveDevice(m_pMsgClient.get(), nDevID, nReason, m_nDevID);
 }
 
 void CPlugDlg::SetData(CVxkDataGroup group) {

@@ -70,4 +70,9 @@ class CPlugMsgClient : public CVxLMsg {
   std::atomic<bool> m_bStopping{false};
 };
 
+// A device change at a window that shows `shown`, with or without a client: when that
+// device is removed (-1), nothing is on view any more (`shown` becomes 0, nothing is
+// forwarded); another device's removal says nothing about the one on view.
+void RemoveDevice(CPlugMsgClient* client, int nDevID, int nReason, int& shown);
+
 }  // namespace plugcore
