@@ -1,5 +1,4 @@
-// The pages the container makes; those not built yet are empty white pages that take
-// the container's calls and show nothing.
+// The pages the container makes for each view, by variant where the variants differ.
 #include "DevCurveDlg.h"
 #include "DevEnviDlg.h"
 #include "DevInfoDlg.h"
@@ -10,26 +9,6 @@
 #include "UpsStatusDlg.h"
 
 namespace WtxUps {
-
-namespace {
-
-template <class Base>
-class CBlankPage final : public Base {
- public:
-  explicit CBlankPage(QWidget* parent) : Base(parent) {
-    this->setAutoFillBackground(true);
-    QPalette pal = this->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    this->setPalette(pal);
-  }
-};
-
-template <class Base>
-std::function<Base*(QWidget*, const PageContext&)> Blank() {
-  return [](QWidget* parent, const PageContext&) -> Base* { return new CBlankPage<Base>(parent); };
-}
-
-}  // namespace
 
 PageMakers DefaultPageMakers() {
   PageMakers m;
