@@ -603,7 +603,7 @@ TEST_F(DevManageTest, TextsRoundTripAndNoVerifyCodeInTheLog) {
   for (const CVxkDataGroup& g : capture.Groups())
     for (int i = 0; i < g.GetSize(); ++i)
       if (g.GetAt(i).GetType() == RD_string) {
-        EXPECT_EQ(std::string(g.GetAt(i).Get_string()).find("Z9"), std::string::npos);
+        EXPECT_EQ(std::string(g.GetAt(i).Get_string()).find(e.pwd), std::string::npos);
       }
 }
 
