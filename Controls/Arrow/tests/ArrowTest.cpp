@@ -294,16 +294,20 @@ TEST(Arrow, LoadingChecksTheStreamsExtent) {
     const char* what;
     std::vector<BYTE> bytes;
     int32_t h, t;
+    short style = 3;
   };
   for (const Case& c : std::vector<Case>{
            // 182 x 102 px: the height fits the stream's extent, not the widget's 20 px.
            {"a height the stream's extent allows", Stream(4815, 2699, 3, 90, 20, 0, 0), 90, 0},
            {"a height beyond it keeps the current one", Stream(4815, 2699, 3, 200, 20, 0, 0), 20, 0},
-           {"a tip offset beyond it keeps the current one", Stream(4815, 2699, 3, 20, 20, 92, 0), 20, 0}}) {
+           {"a tip offset beyond it keeps the current one", Stream(4815, 2699, 3, 20, 20, 92, 0), 20, 0},
+           // 219 x 84 px: the style, then values only its ranges allow.
+           {"a stored style and the values it allows", Stream(5794, 2223, 0, 200, 20, 40, 8), 200, 40, 0}}) {
     CArrowCtrl a;
     a.resize(20, 20);
     CArchive ar(c.bytes.data(), c.bytes.size());
     ASSERT_TRUE(a.LoadStream(ar)) << c.what;
+    EXPECT_EQ(a.GetArrowStyle(), c.style) << c.what;
     EXPECT_EQ(a.GetArrowHeight(), c.h) << c.what;
     EXPECT_EQ(a.GetTopOffset(), c.t) << c.what;
   }
