@@ -169,6 +169,12 @@ const CVxDispMap& CArrowCtrl::GetDispMap() const {
                                                   &CArrowCtrl::SetTopOffset),
                 DispProperty<CArrowCtrl, int32_t>(5, "BottomOffset", VxKind::Long, &CArrowCtrl::GetBottomOffset,
                                                   &CArrowCtrl::SetBottomOffset),
+                DispOutMethod<CArrowCtrl, tagRange>(10, "GetHeightRange", VxKind::Range, &CArrowCtrl::GetHeightRange),
+                DispOutMethod<CArrowCtrl, tagRange>(11, "GetBotLenRange", VxKind::Range, &CArrowCtrl::GetBotLenRange),
+                DispOutMethod<CArrowCtrl, tagRange>(12, "GetTopOffsetRange", VxKind::Range,
+                                                    &CArrowCtrl::GetTopOffsetRange),
+                DispOutMethod<CArrowCtrl, tagRange>(13, "GetBotOffsetRange", VxKind::Range,
+                                                    &CArrowCtrl::GetBotOffsetRange),
                 DispMethod<CArrowCtrl>(14, "ShowPropertyPage", &CArrowCtrl::ShowPropertyPage)});
   return map;
 }
@@ -241,21 +247,17 @@ CArrowCtrlPP::CArrowCtrlPP(CVxControl* control)
 }
 
 void CArrowCtrlPP::showEvent(QShowEvent* event) {
-  auto* arrow = qobject_cast<CArrowCtrl*>(m_control.data());
-  if (arrow) {
+  if (m_control) {
     m_bSyncing = true;
-    tagRange ranges[4];
-    arrow->GetHeightRange(&ranges[0]);
-    arrow->GetBotLenRange(&ranges[1]);
-    arrow->GetTopOffsetRange(&ranges[2]);
-    arrow->GetBotOffsetRange(&ranges[3]);
-    const int32_t values[4] = {arrow->GetArrowHeight(), arrow->GetArrowBottomLength(), arrow->GetTopOffset(),
-                               arrow->GetBottomOffset()};
+    // Each spin's range from its range method, its position from its property.
+    const DISPID properties[4] = {1, 2, 4, 5}, ranges[4] = {10, 11, 12, 13};
     // The spins hold 16 bits.
-    auto to16 = [](int32_t v) { return std::clamp<int32_t>(v, -32768, 32767); };
+    auto to16 = [](int64_t v) { return int(std::clamp<int64_t>(v, -32768, 32767)); };
     for (int i = 0; i < 4; ++i) {
-      m_spins[i]->SetRange(to16(ranges[i].lMin), to16(ranges[i].lMax));
-      m_spins[i]->SetPos(values[i]);
+      CVxValue range, value;
+      if (m_control->Invoke(ranges[i], {}, &range) == S_OK && range.kind == VxKind::Range)
+        m_spins[i]->SetRange(to16(range.range.lMin), to16(range.range.lMax));
+      if (m_control->GetProperty(properties[i], value) == S_OK) m_spins[i]->SetPos(to16(value.num));
     }
     m_bSyncing = false;
   }

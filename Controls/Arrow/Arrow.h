@@ -10,12 +10,6 @@
 #include "ControlKit/VxAtlControl.h"
 #include "VxGUI/SpinButtonCtrl.h"
 
-struct tagRange {
-  int32_t lMin = 0;
-  int32_t lMax = 0;
-  bool operator==(const tagRange&) const = default;
-};
-
 class CArrowCtrl : public CVxAtlControl {
   Q_OBJECT
 

@@ -9,7 +9,12 @@
 #include "VxGUI/DialogUnits.h"
 
 CVxStockFontPage::CVxStockFontPage(CVxControl* control)
-    : CVxPropertyPage(tr("Fonts"), 250, 110), m_control(control) {
+    : CVxStockFontPage(control ? std::vector<CVxControl*>{control} : std::vector<CVxControl*>{}) {}
+
+CVxStockFontPage::CVxStockFontPage(const std::vector<CVxControl*>& objects)
+    : CVxPropertyPage(tr("Fonts"), 250, 110) {
+  for (CVxControl* object : objects)
+    if (CVxControl* target = FontTarget(object)) m_controls.emplace_back(target);
   vxgui::CDialogUnits du(font());
   AddStatic(-1, tr("Property Name:"), 7, 7, 70, 10);
   m_property = new QComboBox(this);
@@ -32,7 +37,8 @@ CVxStockFontPage::CVxStockFontPage(CVxControl* control)
   connect(m_family, &QLineEdit::textEdited, this, &CVxStockFontPage::Edited);
   connect(m_points, &QSpinBox::valueChanged, this, &CVxStockFontPage::Edited);
 
-  if (IVxFontProperties* target = Target()) {
+  if (!m_controls.empty()) {
+    const auto* target = dynamic_cast<const IVxFontProperties*>(m_controls.front().data());
     m_names = target->FontPropertyNames();
     for (const std::string& name : m_names) {
       tagVxFont f;
@@ -46,7 +52,15 @@ CVxStockFontPage::CVxStockFontPage(CVxControl* control)
   Show(m_property->currentIndex());
 }
 
-IVxFontProperties* CVxStockFontPage::Target() const { return dynamic_cast<IVxFontProperties*>(m_control.data()); }
+CVxControl* CVxStockFontPage::FontTarget(CVxControl* object) {
+  if (!object || dynamic_cast<IVxFontProperties*>(object)) return object;
+  // An object edited for a control names it by handle, never by address.
+  const tagDispEntry* e = object->GetDispMap().Find(std::string("ControlPointer"));
+  CVxValue handle;
+  if (!e || object->GetProperty(e->dispid, handle) != S_OK || handle.kind != VxKind::Long) return nullptr;
+  CVxControl* control = CVxControl::FromHandle(int32_t(handle.num));
+  return dynamic_cast<IVxFontProperties*>(control) ? control : nullptr;
+}
 
 void CVxStockFontPage::Show(int index) {
   if (index < 0 || size_t(index) >= m_fonts.size()) return;
@@ -76,12 +90,13 @@ void CVxStockFontPage::Edited() {
 }
 
 bool CVxStockFontPage::Apply() {
-  IVxFontProperties* target = Target();
-  if (!target) return true;  // the control is gone: nothing to write
-  for (size_t i = 0; i < m_names.size(); ++i)
-    if (m_changed[i]) {
-      target->PutFontProperty(m_names[i], m_fonts[i]);
-      m_changed[i] = false;
-    }
+  for (size_t i = 0; i < m_names.size(); ++i) {
+    if (!m_changed[i]) continue;
+    // A control destroyed since the page opened is skipped; one without the
+    // property refuses it.
+    for (const QPointer<CVxControl>& control : m_controls)
+      if (auto* target = dynamic_cast<IVxFontProperties*>(control.data())) target->PutFontProperty(m_names[i], m_fonts[i]);
+    m_changed[i] = false;
+  }
   return true;
 }

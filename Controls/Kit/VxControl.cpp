@@ -17,7 +17,8 @@ bool IsWhole(VxKind k) { return k == VxKind::Short || k == VxKind::Long || k == 
 
 std::optional<CVxValue> CVxValue::As(VxKind to) const {
   if (kind == to) return *this;
-  if (to == VxKind::Text || kind == VxKind::Text || kind == VxKind::Empty || to == VxKind::Empty) return std::nullopt;
+  for (VxKind k : {kind, to})
+    if (k == VxKind::Text || k == VxKind::Range || k == VxKind::Empty) return std::nullopt;
   if (to == VxKind::Double) return Double(kind == VxKind::Double ? dbl : double(num));
   // A whole kind from a number: in range, and a double only when it is whole.
   double v = kind == VxKind::Double ? dbl : double(num);
@@ -49,6 +50,7 @@ std::string CVxValue::Describe() const {
       return std::string("double ") + buf;
     }
     case VxKind::Text: return "text " + text;
+    case VxKind::Range: return "range " + std::to_string(range.lMin) + ".." + std::to_string(range.lMax);
   }
   return "?";
 }
@@ -136,12 +138,17 @@ HRESULT CVxControl::PutProperty(DISPID dispid, const CVxValue& value) {
   return hr;
 }
 
-HRESULT CVxControl::Invoke(DISPID dispid, const std::vector<CVxValue>& args) {
+HRESULT CVxControl::Invoke(DISPID dispid, const std::vector<CVxValue>& args, CVxValue* result) {
   const tagDispEntry* e = GetDispMap().Find(dispid);
   HRESULT hr = S_OK;
   std::vector<CVxValue> converted;
-  if (!e || !e->invoke) {
+  if (!e || (!e->invoke && !e->invokeOut)) {
     hr = DISP_E_MEMBERNOTFOUND;
+  } else if (e->invokeOut) {
+    CVxValue out;
+    if (!args.empty()) hr = DISP_E_BADPARAMCOUNT;
+    else hr = e->invokeOut(*this, out);
+    if (hr >= 0 && result) *result = std::move(out);
   } else if (args.size() != e->params.size()) {
     hr = DISP_E_BADPARAMCOUNT;
   } else {

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <filesystem>
+#include <optional>
 
 #include "Arrow.h"
 #include "ArrowIds.h"
@@ -66,6 +67,47 @@ TEST(Arrow, RangesFollowTheExtentAndTheStyle) {
     EXPECT_EQ(r.tip, c.expect.tip) << c.what;
     EXPECT_EQ(r.base, c.expect.base) << c.what;
     EXPECT_EQ(a.GetArrowBottomLength(), c.botLenAfter) << c.what;
+  }
+}
+
+TEST(Arrow, RangeMethodsAnswerThroughDispatch) {
+  struct Case {
+    const char* what;
+    QSize size;
+    short style;
+    int32_t botLen;
+    DISPID dispid;
+    std::vector<V> args;
+    HRESULT hr;
+    std::optional<tagRange> range;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"height on 182 x 102", {182, 102}, 3, 20, 10, {}, S_OK, tagRange{0, 102}},
+           {"base width on 182 x 102", {182, 102}, 3, 20, 11, {}, S_OK, tagRange{0, 182}},
+           {"tip offset on 182 x 102", {182, 102}, 3, 20, 12, {}, S_OK, tagRange{-91, 91}},
+           {"base offset on 182 x 102", {182, 102}, 3, 20, 13, {}, S_OK, tagRange{-81, 81}},
+           {"height to the left on 100 x 15", {100, 15}, 0, 20, 10, {}, S_OK, tagRange{0, 100}},
+           {"base width to the left on 100 x 15", {100, 15}, 0, 20, 11, {}, S_OK, tagRange{0, 15}},
+           {"tip offset to the left on 100 x 15", {100, 15}, 0, 20, 12, {}, S_OK, tagRange{-7, 7}},
+           {"base offset after the base is clamped", {100, 15}, 0, 20, 13, {}, S_OK, tagRange{0, 0}},
+           {"base offset of a base wider than the side", {100, 102}, 3, 150, 13, {}, S_OK, tagRange{-25, 25}},
+           {"an argument too many", {182, 102}, 3, 20, 10, {V::Long(0)}, DISP_E_BADPARAMCOUNT, std::nullopt}}) {
+    CArrowCtrl a;
+    a.resize(182, 102);  // wide enough for every base, then the case's size
+    a.SetArrowBottomLength(c.botLen);
+    a.resize(c.size);
+    if (c.style != 3) {
+      ASSERT_EQ(a.SetArrowStyle(c.style), S_OK) << c.what;
+    }
+    V out;
+    EXPECT_EQ(a.Invoke(c.dispid, c.args, &out), c.hr) << c.what;
+    if (c.range) {
+      EXPECT_EQ(out, V::Range(*c.range)) << c.what;
+    } else {
+      EXPECT_EQ(out, V()) << c.what << ": nothing handed back";
+    }
+    // A method, not a property.
+    EXPECT_EQ(a.GetProperty(c.dispid, out), DISP_E_MEMBERNOTFOUND) << c.what;
   }
 }
 
@@ -252,16 +294,20 @@ TEST(Arrow, LoadingChecksTheStreamsExtent) {
     const char* what;
     std::vector<BYTE> bytes;
     int32_t h, t;
+    short style = 3;
   };
   for (const Case& c : std::vector<Case>{
            // 182 x 102 px: the height fits the stream's extent, not the widget's 20 px.
            {"a height the stream's extent allows", Stream(4815, 2699, 3, 90, 20, 0, 0), 90, 0},
            {"a height beyond it keeps the current one", Stream(4815, 2699, 3, 200, 20, 0, 0), 20, 0},
-           {"a tip offset beyond it keeps the current one", Stream(4815, 2699, 3, 20, 20, 92, 0), 20, 0}}) {
+           {"a tip offset beyond it keeps the current one", Stream(4815, 2699, 3, 20, 20, 92, 0), 20, 0},
+           // 219 x 84 px: the style, then values only its ranges allow.
+           {"a stored style and the values it allows", Stream(5794, 2223, 0, 200, 20, 40, 8), 200, 40, 0}}) {
     CArrowCtrl a;
     a.resize(20, 20);
     CArchive ar(c.bytes.data(), c.bytes.size());
     ASSERT_TRUE(a.LoadStream(ar)) << c.what;
+    EXPECT_EQ(a.GetArrowStyle(), c.style) << c.what;
     EXPECT_EQ(a.GetArrowHeight(), c.h) << c.what;
     EXPECT_EQ(a.GetTopOffset(), c.t) << c.what;
   }
@@ -409,6 +455,10 @@ TEST_F(Library, RegistersCreatesAndUnregisters) {
     CVxControl* c = CControlRegistry::Instance().CreateControl(name, &parent, 1010);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_STREQ(c->metaObject()->className(), "CArrowCtrl") << name;
+    c->resize(182, 102);
+    V range;
+    EXPECT_EQ(c->Invoke(12, {}, &range), S_OK) << name;
+    EXPECT_EQ(range, V::Range({-91, 91})) << name;
   }
   ASSERT_EQ(RunRegSvr({"-u", "Arrow"}), 0);
   for (const std::string& s : vxp::ini::Sections(vxp::reg::StorePath())) ADD_FAILURE() << "left behind: " << s;

@@ -29,7 +29,8 @@ struct DispCase {
   std::vector<V> args;
   HRESULT expected;
   State after;  // starting from Value 50, Count 2, Label "A"
-  std::optional<V> got = std::nullopt;
+  std::optional<V> got = std::nullopt;  // the value read, or the invoke's out value
+  double value = 50;                    // Value at the start
 };
 
 void PrintTo(const DispCase& c, std::ostream* os) { *os << c.what; }
@@ -39,20 +40,19 @@ class DispatchTable : public ::testing::TestWithParam<DispCase> {};
 TEST_P(DispatchTable, AnswersAndChangesOnlyOnSuccess) {
   const DispCase& c = GetParam();
   CTestGauge g;
-  g.SetValue(50);
+  g.SetValue(c.value);
   g.Add(2, 0);
   g.SetLabel("A");
-  V out;
+  const V untouched = V::Text("untouched");
+  V out = untouched;
   HRESULT hr = c.op == DispCase::Get      ? g.GetProperty(c.dispid, out)
                : c.op == DispCase::Put    ? g.PutProperty(c.dispid, c.args.at(0))
-                                          : g.Invoke(c.dispid, c.args);
+                                          : g.Invoke(c.dispid, c.args, &out);
   EXPECT_EQ(hr, c.expected);
+  EXPECT_EQ(out, c.got.value_or(untouched));
   EXPECT_DOUBLE_EQ(g.GetValue(), c.after.value);
   EXPECT_EQ(g.GetCount(), c.after.count);
   EXPECT_EQ(g.GetLabel(), c.after.label);
-  if (c.got) {
-    EXPECT_EQ(out, *c.got);
-  }
 }
 
 const State kSame{50, 2, "A"};
@@ -84,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         DispCase{"invoke too few", DispCase::Invoke, 10, {V::Short(1)}, DISP_E_BADPARAMCOUNT, kSame},
         DispCase{"invoke no arguments", DispCase::Invoke, 11, {}, S_OK, {0, 0, "A"}},
         DispCase{"invoke unknown", DispCase::Invoke, 99, {}, DISP_E_MEMBERNOTFOUND, kSame},
-        DispCase{"invoke a property", DispCase::Invoke, 1, {}, DISP_E_MEMBERNOTFOUND, kSame}),
+        DispCase{"invoke a property", DispCase::Invoke, 1, {}, DISP_E_MEMBERNOTFOUND, kSame},
+        DispCase{"invoke out range", DispCase::Invoke, 12, {}, S_OK, kSame, V::Range({2, 50})},
+        DispCase{"invoke out range answering S_FALSE", DispCase::Invoke, 12, {}, S_FALSE, {1, 2, "A"},
+                 V::Range({2, 1}), 1},
+        DispCase{"invoke out range with an argument", DispCase::Invoke, 12, {V::Long(1)}, DISP_E_BADPARAMCOUNT,
+                 kSame},
+        DispCase{"get an out method", DispCase::Get, 12, {}, DISP_E_MEMBERNOTFOUND, kSame},
+        DispCase{"put a range into a long", DispCase::Put, 1, {V::Range({0, 1})}, DISP_E_TYPEMISMATCH, kSame},
+        DispCase{"put a long into an out method", DispCase::Put, 12, {V::Long(1)}, DISP_E_MEMBERNOTFOUND, kSame}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)

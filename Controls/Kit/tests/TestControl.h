@@ -11,7 +11,8 @@ class CTestGauge : public CVxControl {
   using CVxControl::CVxControl;
 
   // 1 Value (double, 0..100, else S_FALSE), 2 Count (short, read-only), 3 Label (text),
-  // 4 Colour (colour), 10 Add(short, double) method, 11 Reset() method.
+  // 4 Colour (colour), 10 Add(short, double) method, 11 Reset() method, 12 Span(out
+  // range) method: Count..Value, S_FALSE while Value is below Count.
   const CVxDispMap& GetDispMap() const override {
     static const CVxDispMap map(&StockMap(), {
         DispProperty<CTestGauge, double>(1, "Value", VxKind::Double, &CTestGauge::GetValue, &CTestGauge::SetValue),
@@ -22,6 +23,7 @@ class CTestGauge : public CVxControl {
                                            &CTestGauge::SetColour),
         DispMethod<CTestGauge, short, double>(10, "Add", &CTestGauge::Add),
         DispMethod<CTestGauge>(11, "Reset", &CTestGauge::Reset),
+        DispOutMethod<CTestGauge, tagRange>(12, "Span", VxKind::Range, &CTestGauge::Span),
     });
     return map;
   }
@@ -50,6 +52,10 @@ class CTestGauge : public CVxControl {
     m_count = static_cast<short>(m_count + n);
     m_value += v;
     return S_OK;
+  }
+  HRESULT Span(tagRange* span) const {
+    *span = {m_count, int32_t(m_value)};
+    return m_value < m_count ? S_FALSE : S_OK;
   }
   HRESULT Reset() {
     m_count = 0;

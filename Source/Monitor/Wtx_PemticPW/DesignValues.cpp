@@ -51,6 +51,20 @@ const std::vector<DesignRecord>& DesignTable() {
     for (int id : {1082, 1084, 1085, 1088, 1089, 1086, 1094, 1096, 1097, 1092, 1095, 1083, 1099, 1098, 1090, 1091,
                    1104, 1087})
       t.push_back({id, CLSID_FLIPIMAGE, 9, 9, {{"Bitmap", L(6)}}});
+    // The arrow frames of the property lists, in their stored order (the offsets are
+    // stored as ArrowTopOffset and ArrowBottomOffset).
+    const struct {
+      int id, cx, cy;
+      short style;
+      int32_t height, base, tip, offset;
+    } arrows[4] = {{1064, 104, 58, 3, 20, 20, 10, 0},
+                   {1065, 104, 58, 3, 20, 20, -10, 0},
+                   {1067, 125, 48, 0, 40, 20, 18, 8},
+                   {1066, 125, 48, 2, 38, 21, -37, -10}};
+    for (const auto& a : arrows)
+      t.push_back({a.id, CLSID_ARROW, a.cx, a.cy,
+                   {{"ArrowStyle", S(a.style)}, {"ArrowHeight", L(a.height)}, {"ArrowBottomLength", L(a.base)},
+                    {"TopOffset", L(a.tip)}, {"BottomOffset", L(a.offset)}}});
     const std::pair<const char*, COLORREF> legends[9] = {
         {"In vol 1", RGB(0, 0, 255)},    {"In vol 2", RGB(255, 0, 0)},    {"In vol 3", RGB(0, 255, 128)},
         {"By cur 1", RGB(0, 255, 255)},  {"By cur 2", RGB(255, 0, 255)},  {"By cur 3", RGB(203, 52, 135)},

@@ -30,8 +30,12 @@ class CVxStockFontPage : public CVxPropertyPage {
   Q_OBJECT
 
  public:
-  // `control` must also be an IVxFontProperties; otherwise the page edits nothing.
+  // The page edits the font properties of each object that is an IVxFontProperties,
+  // or of the live control its "ControlPointer" handle names; any other object, and a
+  // handle of no live control, is left out. It shows the fonts of the first control it
+  // edits and writes a change to every one of them still live.
   explicit CVxStockFontPage(CVxControl* control = nullptr);
+  explicit CVxStockFontPage(const std::vector<CVxControl*>& objects);
 
   QComboBox* Property() const { return m_property; }
   QLineEdit* Family() const { return m_family; }
@@ -45,11 +49,11 @@ class CVxStockFontPage : public CVxPropertyPage {
   bool Apply() override;
 
  private:
-  IVxFontProperties* Target() const;
+  static CVxControl* FontTarget(CVxControl* object);
   void Show(int index);
   void Edited();
 
-  QPointer<CVxControl> m_control;
+  std::vector<QPointer<CVxControl>> m_controls;
   std::vector<std::string> m_names;
   std::vector<tagVxFont> m_fonts;  // as edited, per property
   std::vector<bool> m_changed;

@@ -34,34 +34,46 @@ inline constexpr DISPID DISPID_CLICK = -600;
 inline constexpr DISPID DISPID_DBLCLICK = -601;
 inline constexpr DISPID DISPID_READYSTATECHANGE = -609;
 
-// The value kinds of the dispatch interfaces.
-enum class VxKind : uint8_t { Empty, Short, Long, Double, Text, Color };
+// The value kinds of the dispatch interfaces. Range is the one record kind: a pair of
+// 32-bit bounds that a method hands back through its out argument.
+enum class VxKind : uint8_t { Empty, Short, Long, Double, Text, Color, Range };
 
-// One dispatch value. Short, Long and Color keep their number in `num`.
+struct tagRange {
+  int32_t lMin = 0;
+  int32_t lMax = 0;
+  bool operator==(const tagRange&) const = default;
+};
+
+// One dispatch value. Short, Long and Color keep their number in `num`, Range its
+// bounds in `range`.
 struct CVxValue {
   VxKind kind = VxKind::Empty;
   int64_t num = 0;
   double dbl = 0.0;
   std::string text;
+  tagRange range;
 
-  static CVxValue Short(short v) { return {VxKind::Short, v, 0.0, {}}; }
-  static CVxValue Long(int32_t v) { return {VxKind::Long, v, 0.0, {}}; }
-  static CVxValue Color(COLORREF v) { return {VxKind::Color, int64_t(v), 0.0, {}}; }
-  static CVxValue Double(double v) { return {VxKind::Double, 0, v, {}}; }
-  static CVxValue Text(std::string v) { return {VxKind::Text, 0, 0.0, std::move(v)}; }
+  static CVxValue Short(short v) { return {VxKind::Short, v, 0.0, {}, {}}; }
+  static CVxValue Long(int32_t v) { return {VxKind::Long, v, 0.0, {}, {}}; }
+  static CVxValue Color(COLORREF v) { return {VxKind::Color, int64_t(v), 0.0, {}, {}}; }
+  static CVxValue Double(double v) { return {VxKind::Double, 0, v, {}, {}}; }
+  static CVxValue Text(std::string v) { return {VxKind::Text, 0, 0.0, std::move(v), {}}; }
+  static CVxValue Range(tagRange v) { return {VxKind::Range, 0, 0.0, {}, v}; }
 
   // The value as `kind`, when it converts without loss of meaning: numbers among the
-  // numeric kinds (a whole kind only within its range), text only to text.
+  // numeric kinds (a whole kind only within its range), text only to text, a range
+  // only to a range.
   std::optional<CVxValue> As(VxKind kind) const;
   bool operator==(const CVxValue&) const = default;
-  // "short 3", "double 0.5", "text A" ...: for logs and test records.
+  // "short 3", "double 0.5", "text A", "range -7..7" ...: for logs and test records.
   std::string Describe() const;
 };
 
 class CVxControl;
 
 // One row of a class's dispatch table. A property has a getter, a setter or both; a
-// method has `invoke` and the kinds of its arguments.
+// method has `invoke` and the kinds of its arguments, or `invokeOut` when its one
+// argument is an out value.
 struct tagDispEntry {
   DISPID dispid = 0;
   const char* name = "";
@@ -70,6 +82,7 @@ struct tagDispEntry {
   std::function<HRESULT(CVxControl&, const CVxValue&)> put;
   std::function<HRESULT(CVxControl&, const std::vector<CVxValue>&)> invoke;
   std::vector<VxKind> params;
+  std::function<HRESULT(CVxControl&, CVxValue&)> invokeOut;
 };
 
 // A class's table, chained to its base class's table.
@@ -91,6 +104,9 @@ tagDispEntry DispProperty(DISPID id, const char* name, VxKind kind, V (T::*get)(
                           HRESULT (T::*put)(V) = nullptr);
 template <class T, class... A>
 tagDispEntry DispMethod(DISPID id, const char* name, HRESULT (T::*method)(A...));
+// A method that fills one out record (`kind` names it) and takes nothing else.
+template <class T, class R>
+tagDispEntry DispOutMethod(DISPID id, const char* name, VxKind kind, HRESULT (T::*method)(R*) const);
 
 // A put or an invoke as the control saw it (test hook).
 struct tagDispCall {
@@ -113,9 +129,11 @@ class CVxControl : public QWidget {
   // to the row's kind: DISP_E_TYPEMISMATCH; a put on a read-only row:
   // CTL_E_SETNOTSUPPORTED; a get of a write-only row: DISP_E_MEMBERNOTFOUND. A row may
   // answer S_FALSE for a value outside its range. Nothing changes unless S_OK.
+  // A method with an out value takes no `args` and fills `result` (when given)
+  // whenever it succeeds, S_FALSE included; on a failure `result` is left as it was.
   HRESULT GetProperty(DISPID dispid, CVxValue& out) const;
   HRESULT PutProperty(DISPID dispid, const CVxValue& value);
-  HRESULT Invoke(DISPID dispid, const std::vector<CVxValue>& args);
+  HRESULT Invoke(DISPID dispid, const std::vector<CVxValue>& args, CVxValue* result = nullptr);
 
   virtual const CVxDispMap& GetDispMap() const;
 
@@ -207,6 +225,7 @@ constexpr VxKind KindOf() {
   else if constexpr (std::is_same_v<V, int32_t> || std::is_same_v<V, int>) return VxKind::Long;
   else if constexpr (std::is_same_v<V, COLORREF>) return VxKind::Color;
   else if constexpr (std::is_same_v<V, double>) return VxKind::Double;
+  else if constexpr (std::is_same_v<V, tagRange>) return VxKind::Range;
   else return VxKind::Text;
 }
 template <class V>
@@ -214,6 +233,7 @@ CVxValue Wrap(const V& v, VxKind kind) {
   CVxValue out;
   out.kind = kind;
   if constexpr (std::is_same_v<V, double>) out.dbl = v;
+  else if constexpr (std::is_same_v<V, tagRange>) out.range = v;
   else if constexpr (std::is_arithmetic_v<V>) out.num = int64_t(v);
   else out.text = v;
   return out;
@@ -221,6 +241,7 @@ CVxValue Wrap(const V& v, VxKind kind) {
 template <class V>
 V Unwrap(const CVxValue& v) {
   if constexpr (std::is_same_v<V, double>) return v.dbl;
+  else if constexpr (std::is_same_v<V, tagRange>) return v.range;
   else if constexpr (std::is_arithmetic_v<V>) return static_cast<V>(v.num);
   else return v.text;
 }
@@ -254,6 +275,21 @@ tagDispEntry DispMethod(DISPID id, const char* name, HRESULT (T::*method)(A...))
   // The base checks and converts the arguments to `params` before the call.
   e.invoke = [method](CVxControl& c, const std::vector<CVxValue>& args) {
     return ctlkit::CallWith(static_cast<T&>(c), method, args, std::index_sequence_for<A...>{});
+  };
+  return e;
+}
+
+template <class T, class R>
+tagDispEntry DispOutMethod(DISPID id, const char* name, VxKind kind, HRESULT (T::*method)(R*) const) {
+  tagDispEntry e;
+  e.dispid = id;
+  e.name = name;
+  e.kind = kind;
+  e.invokeOut = [method, kind](CVxControl& c, CVxValue& out) {
+    R value{};
+    const HRESULT hr = (static_cast<const T&>(c).*method)(&value);
+    out = ctlkit::Wrap(value, kind);
+    return hr;
   };
   return e;
 }

@@ -8,6 +8,8 @@
 namespace diagtest {
 namespace {
 
+using WtxPemtic::CDiagramStatusDlg;
+
 class DiagramDesignTest : public DiagramTest {};
 
 TEST_F(DiagramDesignTest, StoredStreamsEqualWhatTheControlsSaveFromTheTable) {
@@ -50,6 +52,44 @@ TEST_F(DiagramDesignTest, StoredStreamsEqualWhatTheControlsSaveFromTheTable) {
     EXPECT_EQ(WtxPemtic::SaveDesign(*other), saved);
   }
   if (std::getenv("WTX_PRINT_DESIGNS")) std::printf("%s", generated.c_str());
+}
+
+TEST_F(DiagramDesignTest, ArrowFramesTakeTheirStoredValuesAndKeepTheListsClearOfThePointer) {
+  DIAGRAM_DATABASE(server, db);
+  Prepare(server, db.Name());
+  Open();
+  const CDiagramStatusDlg& page = *plug->StatusPage();
+  struct Case {
+    const char* arrow;
+    const char* list;
+    short style;
+    int32_t height, base, tip, offset;
+  };
+  for (const Case& c : std::vector<Case>{{"1064", "1070", 3, 20, 20, 10, 0},
+                                         {"1065", "1073", 3, 20, 20, -10, 0},
+                                         {"1067", "1072", 0, 40, 20, 18, 8},
+                                         {"1066", "1071", 2, 38, 21, -37, -10}}) {
+    SCOPED_TRACE(c.arrow);
+    auto* arrow = page.findChild<CVxControl*>(c.arrow);
+    ASSERT_NE(arrow, nullptr);
+    std::vector<int64_t> held;
+    for (DISPID id : {3, 1, 2, 4, 5}) {
+      CVxValue v;
+      EXPECT_EQ(arrow->GetProperty(id, v), S_OK) << id;
+      held.push_back(v.num);
+    }
+    EXPECT_EQ(held, (std::vector<int64_t>{c.style, c.height, c.base, c.tip, c.offset}));
+    // The list sits inside the frame, off the pointer's side by the pointer's length.
+    auto* list = arrow->findChild<QWidget*>(c.list);
+    ASSERT_NE(list, nullptr);
+    const QRect r = list->geometry(), frame = arrow->rect();
+    EXPECT_TRUE(frame.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    const int edge = c.style == 3 ? r.bottom() : c.style == 2 ? r.right() : r.left();
+    const int expected = c.style == 3   ? frame.bottom() - (c.height + 2)
+                         : c.style == 2 ? frame.right() - (c.height + 2)
+                                        : c.height + 3;
+    EXPECT_EQ(edge, expected);
+  }
 }
 
 }  // namespace
