@@ -1,13 +1,17 @@
 // The battery window's own logic, without database or channel: the group layout, the
 // group status words and their buttons, the header texts, the lamps, the board lamp
-// and its tooltip, and a deletion of another device.
+// and its tooltip, a deletion of another device and the right click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <tuple>
 
 #include "PlugDlg.h"
 #include "VxGUI/PPToolTip.h"
+#include "VxGUI/WindowBridge.h"
 #include "WattloreTesting/AnsweringPrompt.h"
+#include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/Screenshot.h"
 #include "WattloreTesting/WatchCapture.h"
 
@@ -244,6 +248,21 @@ TEST(BatteryWindowTest, ViewFourHidesTheButtonsAndCommandsSwitchViews) {
     SendMessage(s.dlg.Handle(), WM_COMMAND, static_cast<WPARAM>(32800 + view), 0);
     EXPECT_EQ(s.dlg.m_nView, view);
   }
+}
+
+TEST(BatteryWindowTest, RightClickGoesToTheViewWithTheWindowsHandle) {
+  QWidget view;
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
+  new vxgui::WindowBridge(&view, [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    got.emplace_back(m, w, l);
+    return 0;
+  });
+  CPlugDlg dlg(&view);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(300, 200));
+  QApplication::sendEvent(&dlg, &e);
+  ASSERT_TRUE(wtest::SpinUntil([&] { return !got.empty(); }));
+  EXPECT_EQ(got, (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{
+                     {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dlg.Handle()), (200 << 16) | 300}}));
 }
 
 }  // namespace
