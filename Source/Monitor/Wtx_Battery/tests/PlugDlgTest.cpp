@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <filesystem>
 #include <tuple>
 
 #include "PlugDlg.h"
@@ -13,6 +14,7 @@
 #include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/Screenshot.h"
+#include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
 namespace WtxBattery {
@@ -153,6 +155,50 @@ TEST(BatteryWindowTest, LampsFollowTheirValues) {
     EXPECT_EQ(s.dlg.LampState(1188), c.lamp);
     EXPECT_EQ(s.dlg.LampState(28027), c.lamp);
   }
+}
+
+// The link lamps take the program folder's Gif_three pictures, as the UPS plug-in ships
+// them; a picture that is not there falls back to its resource alone.
+class BatteryLampPicturesTest : public wtest::ProgramFolderTest {};
+
+TEST_F(BatteryLampPicturesTest, LinkLampsShowTheProgramFoldersPictures) {
+  const std::string gif = folder_.Path() + "Gif_three/";
+  std::filesystem::create_directories(gif);
+  for (const char* name : {"green.bmp", "red.bmp", "gray.bmp"})
+    std::filesystem::copy_file(std::string(WTXUPS_GIF_THREE) + "/" + name, gif + name);
+  auto file = [&](const char* name) { return QPixmap(QString::fromStdString(gif + name)).toImage(); };
+  ASSERT_FALSE(file("green.bmp").isNull());
+  ASSERT_NE(file("green.bmp"), ResourceBitmap(3001).toImage());
+  struct Case {
+    bool greenShipped;
+    short value;
+    QImage want;
+  } cases[] = {
+      {true, 0, file("green.bmp")},  {true, 1, file("red.bmp")},   {true, 2, file("gray.bmp")},
+      {false, 0, ResourceBitmap(3001).toImage()}, {false, 1, file("red.bmp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.greenShipped) + "/" + std::to_string(c.value));
+    if (!c.greenShipped) std::filesystem::remove(gif + "green.bmp");
+    Shown s;  // the window reads the pictures when it is made
+    EXPECT_TRUE(s.dlg.OnData(CVxkData(c.value, VxMakeDataID(kDev, 6, 0x801F)), 0));
+    EXPECT_TRUE(s.dlg.OnData(CVxkData(c.value, VxMakeDataID(kDev, 15, 0x1005)), 0));
+    EXPECT_EQ(s.dlg.Control(1188)->pixmap().toImage(), c.want);
+    EXPECT_EQ(s.dlg.Control(28027)->pixmap().toImage(), c.want);
+  }
+}
+
+TEST_F(BatteryLampPicturesTest, ScreenshotOfTheShippedLampPictures) {
+  std::filesystem::copy(WTXUPS_GIF_THREE, folder_.Path() + "Gif_three");
+  Shown s;
+  s.Feed(100, 1);
+  s.Feed(3, 2);
+  s.Feed(0x070330, 3);
+  EXPECT_TRUE(s.dlg.OnData(CVxkData(short(0), VxMakeDataID(kDev, 15, 0x1005)), 0));
+  EXPECT_TRUE(s.dlg.OnData(CVxkData(short(1), VxMakeDataID(kDev, 6, 0x801F)), 0));
+  EXPECT_EQ(s.dlg.Control(28027)->pixmap().toImage(),
+            QPixmap(QString::fromStdString(folder_.Path() + "Gif_three/green.bmp")).toImage());
+  EXPECT_TRUE(wtest::SaveScreenshot(s.dlg, "Wtx_Battery_window_lamp_pictures"));
 }
 
 TEST(BatteryWindowTest, BoardLampShowsOnlyWithItsPresenceBit) {
