@@ -117,7 +117,9 @@ TEST_F(BatteryWindowChannelTest, TheListOnViewThreeFollowsTheChannelAndThePresen
   EXPECT_EQ(text(129), "(no row)");
   // For the picture: the links up, the installation date, both folders open.
   Send({L(kDev, 6, 3, 0x070330), L(kDev, 6, 0x801F, 0), L(kDev, 15, 0x1005, 0)});
-  ASSERT_TRUE(wtest::SpinUntil([&] { return dlg_->m_strInstall == "Installation time:07/03/30"; }));
+  ASSERT_TRUE(wtest::SpinUntil([&] {
+    return dlg_->m_strInstall == "Installation time:07/03/30" && dlg_->LampState(28027) == CPlugDlg::kGreen;
+  }));
   list->UpdateRowCells(list->GetRowAt(1), 1);
   list->UpdateRowCells(list->GetRowAt(3), 3);
   EXPECT_TRUE(wtest::SaveScreenshot(*dlg_, "Wtx_Battery_window_list_view"));
