@@ -1,5 +1,5 @@
 // The UPS plug-ins' pictures: the state pictures of the three-phase status page
-// (Gif_three/*.gif, two frames each), its lamp and line bitmaps, the unit bitmap
+// (Gif_three/*.gif, two frames each), the lamp and line bitmaps, the unit bitmap
 // Image/unit.bmp and built-in bitmaps of the modules (res/). Written to Source/Monitor/WtxUps/.
 #include <QDir>
 #include <QFont>
@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
   for (const State& s : states)
     SaveGif({Cabinet(s.panel, s.mark, 0, s.flow), Cabinet(s.panel, s.mark, 1, s.flow)}, 50,
             root + "Gif_three/" + s.file + ".gif");
+  // The lamps of the program folder's Gif_three/; the battery window's link lamps take
+  // all three.
+  Save(Lamp(green), root + "Gif_three/green.bmp");
   Save(Lamp(red), root + "Gif_three/red.bmp");
   Save(Lamp(grey), root + "Gif_three/gray.bmp");
   Save(Line(green), root + "Gif_three/Line_OK.bmp");

@@ -8,6 +8,7 @@
 
 #include "MonitorIds.h"
 #include "RatingText.h"
+#include "PlugCore/ContextMenu.h"
 #include "PlugCore/PlugMsgClient.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -436,13 +437,7 @@ void CPlugDlg::paintEvent(QPaintEvent*) {
 
 void CPlugDlg::contextMenuEvent(QContextMenuEvent* event) {
   // The view opens its device menu at that point.
-  QWidget* parent = parentWidget();
-  auto* bridge = parent ? parent->findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  HWND view = bridge ? bridge->Handle() : nullptr;
-  if (!view) return;
-  const QPoint g = event->globalPos();
-  const LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(g.y() & 0xFFFF) << 16) | (g.x() & 0xFFFF));
-  PostMessage(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), pos);
+  plugcore::ForwardContextMenu(this, Handle(), event->globalPos());
 }
 
 void CPlugDlg::DestroyWindow() {

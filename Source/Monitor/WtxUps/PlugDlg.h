@@ -28,8 +28,6 @@ class WindowBridge;
 
 namespace WtxUps {
 
-inline constexpr UINT WM_CONTEXTMENU = 0x007B;
-
 // Views: 1 status (with the signal lamps), 2 curve, 3 list, 4 information, 5 environment.
 struct PlugDlgEnv {
   // Milliseconds of a steady clock (GetTickCount); empty: the real one.

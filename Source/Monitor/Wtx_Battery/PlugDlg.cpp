@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "MonitorIds.h"
+#include "PlugCore/ContextMenu.h"
 #include "PlugCore/PlugMsgClient.h"
 #include "VxAPI.h"
 #include "VxDB.h"
@@ -30,7 +31,6 @@ constexpr UINT kLampConnect = 1188, kLampNetwork = 28027, kLampBoard = 28029;
 constexpr UINT kFirstButton = 28035;
 constexpr int kHeader = 60;
 constexpr int kColumn = 120;
-constexpr UINT WM_CONTEXTMENU = 0x007B;
 
 std::string Tr(const char* text) { return GetTranslateText(text); }
 
@@ -582,13 +582,7 @@ void CPlugDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPlugDlg::contextMenuEvent(QContextMenuEvent* event) {
-  QWidget* parent = parentWidget();
-  auto* bridge = parent ? parent->findChild<vxgui::WindowBridge*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-  HWND view = bridge ? bridge->Handle() : nullptr;
-  if (!view) return;
-  const QPoint g = event->globalPos();
-  const LPARAM pos = static_cast<LPARAM>((static_cast<DWORD>(g.y() & 0xFFFF) << 16) | (g.x() & 0xFFFF));
-  PostMessage(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), pos);
+  plugcore::ForwardContextMenu(this, Handle(), event->globalPos());
 }
 
 void CPlugDlg::DestroyWindow() {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr int kAllDevices = 3000;
 constexpr int kShow = 5;
 constexpr const char* kPlugQuery =

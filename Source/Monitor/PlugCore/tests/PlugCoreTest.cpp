@@ -3,11 +3,16 @@
 
 #include <QWidget>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "PlugCore/BoardValues.h"
+#include "PlugCore/ContextMenu.h"
 #include "PlugCore/Presence.h"
 #include "PlugCore/WtxStatus.h"
 #include "VxDB.h"
+#include "VxGUI/WindowBridge.h"
+#include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
@@ -260,6 +265,40 @@ TEST(WtxStatusTest, SharedFormCountsItsReferences) {
   CreateWtxStatus(&c, p);
   EXPECT_EQ(c->GetStatusWnd(), nullptr);
   c->Release();
+}
+
+TEST(ContextMenuTest, ARightClickReachesTheParentsMessageWindowWithItsScreenPoint) {
+  QWidget view;
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
+  new vxgui::WindowBridge(&view, [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    got.emplace_back(m, w, l);
+    return 0;
+  });
+  QWidget window(&view);
+  auto* clicked = reinterpret_cast<HWND>(0x1234);
+  struct Case {
+    QPoint global;
+    LPARAM packed;
+  } cases[] = {{{300, 200}, (200 << 16) | 300}, {{0, 0}, 0}, {{-20, -3}, LPARAM(0xFFFDFFECu)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.global.x()) + "," + std::to_string(c.global.y()));
+    got.clear();
+    ASSERT_TRUE(ForwardContextMenu(&window, clicked, c.global));
+    ASSERT_TRUE(wtest::SpinUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{{WM_CONTEXTMENU, WPARAM(clicked), c.packed}}));
+    // The view reads the two words back as signed screen coordinates.
+    const LPARAM l = std::get<2>(got[0]);
+    EXPECT_EQ(QPoint(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF)), c.global);
+  }
+}
+
+TEST(ContextMenuTest, WithoutAParentMessageWindowNothingIsPosted) {
+  QWidget lonely;
+  EXPECT_FALSE(ForwardContextMenu(&lonely, nullptr, QPoint(1, 1)));
+  QWidget plain;
+  QWidget child(&plain);
+  EXPECT_FALSE(ForwardContextMenu(&child, nullptr, QPoint(1, 1)));
+  EXPECT_FALSE(ForwardContextMenu(nullptr, nullptr, QPoint(1, 1)));
 }
 
 }  // namespace

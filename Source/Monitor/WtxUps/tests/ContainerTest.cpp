@@ -334,7 +334,7 @@ TEST_F(ContainerTest, RightClickGoesToTheViewsMenu) {
   QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(300, 200));
   QApplication::sendEvent(dlg_, &e);
   ASSERT_TRUE(wtest::SpinUntil([&] { return !got.empty(); }));
-  EXPECT_EQ(got[0].first, WtxUps::WM_CONTEXTMENU);
+  EXPECT_EQ(got[0].first, WM_CONTEXTMENU);
   EXPECT_EQ(got[0].second, (200 << 16) | 300);
 }
 

@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <sys/socket.h>
 
+#include "BatteryChannel.h"
 #include "PlugDlg.h"
 #include "VxGUI/PPToolTip.h"
-#include "VxLMsg.h"
 #include "VxSettings/CommonUtil.h"
-#include "VxSettings/RegSetting.h"
 #include "WattloreSEView.h"
-#include "WattloreTesting/AnsweringPrompt.h"
 #include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/SchemaDatabase.h"
 #include "WattloreTesting/Screenshot.h"
@@ -28,26 +26,7 @@ std::string ModulePath() {
   return std::string(bin ? bin : ".") + "/Wtx_Battery.so";
 }
 
-class BatteryLoaderTest : public wtest::ProgramFolderTest {
- protected:
-  bool Prepare(const wtest::TestDatabase& server, const std::string& dbName) {
-    folder_.WriteFile("WattloreSE.ini", "[DATABASE]\r\nDB_NAME=" + dbName + "\r\nDB_HOST=" + server.Server() +
-                                            "\r\nDB_USER=" + server.user + "\r\nDB_PASS=" + server.password + "\r\n");
-    CRegSetting reg;
-    publisher = std::make_unique<CVxLMsg>();
-    return publisher->InitEngine(reg.GetClientMsgName().c_str(), {}, nullptr, 0, reg.GetChannelSize(), 128) == 1;
-  }
-  void TearDown() override { publisher.reset(); }
-  void Send(const std::vector<CVxkData>& items) {
-    CVxkDataGroup g;
-    for (const CVxkData& item : items) g.Add(item);
-    ASSERT_EQ(publisher->SendMsg(g, 0), 1);
-  }
-  static CVxkData L(int dev, UINT kind, UINT code, long v) { return CVxkData(v, VxMakeDataID(dev, kind, code)); }
-
-  wtest::AnsweringPrompt prompt;
-  std::unique_ptr<CVxLMsg> publisher;
-};
+class BatteryLoaderTest : public BatteryChannelTest {};
 
 TEST_F(BatteryLoaderTest, TheHostLoadsTheModuleAndTheWindowFollowsTheChannel) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
@@ -89,21 +68,14 @@ TEST_F(BatteryLoaderTest, TheHostLoadsTheModuleAndTheWindowFollowsTheChannel) {
   EXPECT_EQ(button(1)->TextColor(), RGB(0, 0, 0));
   // Cells of group 1 (1..33): all present and online, cell 2 bad, cell 3 low, cell 4
   // failed, cell 5 still unknown; cell 1 with its readings and the board's values.
-  std::vector<CVxkData> cells;
-  cells.push_back(L(41, 6, 29441, static_cast<long>(0xFFFFFFFFu)));
-  for (int w = 4; w <= 37; ++w) cells.push_back(L(41, 6, static_cast<UINT>(29441 + w), static_cast<long>(0xFFFFFFFFu)));
-  for (int w = 1028; w <= 1059; ++w)
-    cells.push_back(L(41, 6, static_cast<UINT>(29441 + w), static_cast<long>(0xFFFFFFFFu)));
-  cells.push_back(L(41, 6, 29441 + 1148, static_cast<long>(0x80000000u)));
-  Send(cells);
+  Send(CellPresence(41));
   std::vector<CVxkData> values;
   for (int c = 1; c <= 33; ++c) {
     if (c == 5) continue;
-    const UINT base = static_cast<UINT>(32896 + 128 * ((c - 1) / 16) + 8 * ((c - 1) % 16));
-    values.push_back(CVxkData(static_cast<short>(0), VxMakeDataID(41, 6, base + 5)));
-    if (c == 2) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 4)));
-    if (c == 3) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 2)));
-    if (c == 4) values.push_back(CVxkData(static_cast<short>(1), VxMakeDataID(41, 6, base + 0)));
+    values.push_back(CellFlag(41, c, 5, 0));
+    if (c == 2) values.push_back(CellFlag(41, c, 4, 1));
+    if (c == 3) values.push_back(CellFlag(41, c, 2, 1));
+    if (c == 4) values.push_back(CellFlag(41, c, 0, 1));
   }
   values.push_back(L(41, 6, 129, 13));
   values.push_back(L(41, 6, 130, -6));

@@ -1,14 +1,20 @@
 // The battery window's own logic, without database or channel: the group layout, the
 // group status words and their buttons, the header texts, the lamps, the board lamp
-// and its tooltip, and a deletion of another device.
+// and its tooltip, a deletion of another device and the right click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <filesystem>
+#include <tuple>
 
 #include "PlugDlg.h"
 #include "VxGUI/PPToolTip.h"
+#include "VxGUI/WindowBridge.h"
 #include "WattloreTesting/AnsweringPrompt.h"
+#include "WattloreTesting/QtTestSupport.h"
 #include "WattloreTesting/Screenshot.h"
+#include "WattloreTesting/TestSupport.h"
 #include "WattloreTesting/WatchCapture.h"
 
 namespace WtxBattery {
@@ -151,6 +157,50 @@ TEST(BatteryWindowTest, LampsFollowTheirValues) {
   }
 }
 
+// The link lamps take the program folder's Gif_three pictures, as the UPS plug-in ships
+// them; a picture that is not there falls back to its resource alone.
+class BatteryLampPicturesTest : public wtest::ProgramFolderTest {};
+
+TEST_F(BatteryLampPicturesTest, LinkLampsShowTheProgramFoldersPictures) {
+  const std::string gif = folder_.Path() + "Gif_three/";
+  std::filesystem::create_directories(gif);
+  for (const char* name : {"green.bmp", "red.bmp", "gray.bmp"})
+    std::filesystem::copy_file(std::string(WTXUPS_GIF_THREE) + "/" + name, gif + name);
+  auto file = [&](const char* name) { return QPixmap(QString::fromStdString(gif + name)).toImage(); };
+  ASSERT_FALSE(file("green.bmp").isNull());
+  ASSERT_NE(file("green.bmp"), ResourceBitmap(3001).toImage());
+  struct Case {
+    bool greenShipped;
+    short value;
+    QImage want;
+  } cases[] = {
+      {true, 0, file("green.bmp")},  {true, 1, file("red.bmp")},   {true, 2, file("gray.bmp")},
+      {false, 0, ResourceBitmap(3001).toImage()}, {false, 1, file("red.bmp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.greenShipped) + "/" + std::to_string(c.value));
+    if (!c.greenShipped) std::filesystem::remove(gif + "green.bmp");
+    Shown s;  // the window reads the pictures when it is made
+    EXPECT_TRUE(s.dlg.OnData(CVxkData(c.value, VxMakeDataID(kDev, 6, 0x801F)), 0));
+    EXPECT_TRUE(s.dlg.OnData(CVxkData(c.value, VxMakeDataID(kDev, 15, 0x1005)), 0));
+    EXPECT_EQ(s.dlg.Control(1188)->pixmap().toImage(), c.want);
+    EXPECT_EQ(s.dlg.Control(28027)->pixmap().toImage(), c.want);
+  }
+}
+
+TEST_F(BatteryLampPicturesTest, ScreenshotOfTheShippedLampPictures) {
+  std::filesystem::copy(WTXUPS_GIF_THREE, folder_.Path() + "Gif_three");
+  Shown s;
+  s.Feed(100, 1);
+  s.Feed(3, 2);
+  s.Feed(0x070330, 3);
+  EXPECT_TRUE(s.dlg.OnData(CVxkData(short(0), VxMakeDataID(kDev, 15, 0x1005)), 0));
+  EXPECT_TRUE(s.dlg.OnData(CVxkData(short(1), VxMakeDataID(kDev, 6, 0x801F)), 0));
+  EXPECT_EQ(s.dlg.Control(28027)->pixmap().toImage(),
+            QPixmap(QString::fromStdString(folder_.Path() + "Gif_three/green.bmp")).toImage());
+  EXPECT_TRUE(wtest::SaveScreenshot(s.dlg, "Wtx_Battery_window_lamp_pictures"));
+}
+
 TEST(BatteryWindowTest, BoardLampShowsOnlyWithItsPresenceBit) {
   Shown s;
   EXPECT_TRUE(s.dlg.Control(28029)->isHidden());
@@ -244,6 +294,21 @@ TEST(BatteryWindowTest, ViewFourHidesTheButtonsAndCommandsSwitchViews) {
     SendMessage(s.dlg.Handle(), WM_COMMAND, static_cast<WPARAM>(32800 + view), 0);
     EXPECT_EQ(s.dlg.m_nView, view);
   }
+}
+
+TEST(BatteryWindowTest, RightClickGoesToTheViewWithTheWindowsHandle) {
+  QWidget view;
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
+  new vxgui::WindowBridge(&view, [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    got.emplace_back(m, w, l);
+    return 0;
+  });
+  CPlugDlg dlg(&view);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(300, 200));
+  QApplication::sendEvent(&dlg, &e);
+  ASSERT_TRUE(wtest::SpinUntil([&] { return !got.empty(); }));
+  EXPECT_EQ(got, (std::vector<std::tuple<UINT, WPARAM, LPARAM>>{
+                     {WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dlg.Handle()), (200 << 16) | 300}}));
 }
 
 }  // namespace

@@ -391,7 +391,7 @@ TEST_F(ViewModesTest, TabsAndContextMenuSendCommandsToTheMainWindow) {
   view->ShowDevView(3000, -10, 0, 0, 0);
   shownMenu = nullptr;
   main.commands.clear();
-  SendMessage(view->Handle(), 0x007B, 0, 0);  // WM_CONTEXTMENU from a plug-in's container
+  SendMessage(view->Handle(), WM_CONTEXTMENU, 0, 0);  // from a plug-in's container
   EXPECT_EQ(shownMenu, nullptr);
   SendMessage(view->Handle(), WM_COMMAND, ID_VIEW_CURVE, 9);
   EXPECT_EQ(main.commands, (std::vector<std::pair<WPARAM, LPARAM>>{{ID_VIEW_CURVE, 9}}));
