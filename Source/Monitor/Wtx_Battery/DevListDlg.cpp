@@ -7,6 +7,7 @@
 #include "GroupButton.h"
 #include "VxAPI.h"
 #include "VxDB.h"
+#include "VxGUI/Prompt.h"
 #include "VxTranslate/VxTranslate.h"
 
 namespace WtxBattery {
@@ -229,6 +230,7 @@ BOOL CDevListDlg::CreateListDialog(int nTypeID) {
   if (!m_list->Create(this, rect(), 256)) {
     delete m_list;
     m_list = nullptr;
+    vxgui::MessageBox("CreateListDialog Error");
     return FALSE;
   }
   m_list->Init(m_pDB, nTypeID);
