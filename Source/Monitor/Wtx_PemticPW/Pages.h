@@ -66,6 +66,7 @@ class CDiagramStatusDlg : public QWidget {
     QLabel* unitLabel = nullptr;
   };
   void TranslateTexts();
+  void FitCaptions();
   void DockLists();
   void LoadList(int n);
   void ShowEnvironment();
@@ -95,6 +96,7 @@ class CDiagramStatusDlg : public QWidget {
   std::vector<std::unique_ptr<Lamp>> m_lamps;
   std::vector<std::unique_ptr<Env>> m_env;
   std::map<int, QLabel*> m_statics;
+  std::map<QLabel*, int> m_captionLimits;  // lamp caption -> x of the next lamp less 1 px; -1 last of its row
   int m_nPowerState = 3;
   std::map<UINT, std::pair<int, short>> m_powerValues;  // code -> priority, last value
   std::map<UINT, int> m_stateMap;

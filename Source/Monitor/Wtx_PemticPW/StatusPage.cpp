@@ -141,12 +141,14 @@ CDiagramStatusDlg::CDiagramStatusDlg(QWidget* parent, CPlugDlg* plug) : QWidget(
     int next = 380;
     for (const auto& o : lamps)
       if (o.y == l.y && o.x > l.x) next = std::min(next, o.x);
-    Static(l.caption, l.text, DlgRect(l.x + 11, l.y, next - l.x - 12, 9));
+    QLabel* caption = Static(l.caption, l.text, DlgRect(l.x + 11, l.y, next - l.x - 12, 9));
+    m_captionLimits[caption] = next == 380 ? -1 : DlgRect(next, 0, 0, 0).left() - 1;
     m_lamps.push_back(std::move(lamp));
   }
 
   // What the dialog's initialisation does.
   TranslateTexts();
+  FitCaptions();
   DockLists();
   for (int i = 0; i < 4; ++i) LoadList(i);
   ShowEnvironment();
@@ -180,6 +182,23 @@ void CDiagramStatusDlg::TranslateTexts() {
     m_statics[id]->setText(QString::fromUtf8(GetTranslateText(m_statics[id]->text().toUtf8().constData())));
   for (int id = 1108; id <= 1125; ++id)
     m_statics[id]->setText(QString::fromUtf8(GetTranslateText(m_statics[id]->text().toUtf8().constData())));
+}
+
+void CDiagramStatusDlg::FitCaptions() {
+  // The template's widths are made for narrower fonts than the installed ones: a
+  // caption grows to its text, up to the next lamp (where it takes the condensed
+  // face when that is what fits); the last of a row may pass the page's edge, the
+  // page has room around the centred diagram.
+  auto wanted = [](const QLabel* label) { return label->fontMetrics().horizontalAdvance(label->text()) + 2; };
+  for (auto [label, limit] : m_captionLimits) {
+    const int room = limit < 0 ? wanted(label) : limit - label->x();
+    if (wanted(label) > room) {
+      QFont narrow = label->font();
+      narrow.setStretch(QFont::Condensed);
+      label->setFont(narrow);
+    }
+    label->resize(std::max(label->width(), std::min(wanted(label), room)), label->height());
+  }
 }
 
 void CDiagramStatusDlg::DockLists() {
