@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +29,8 @@ class CPlugDlg;
 
 // Pages in dialog units of Tahoma 9.
 QRect DlgRect(int x, int y, int cx, int cy);
+// Bitmap `id` of the plug-in's resources; null when it has none.
+QPixmap ResourceBitmap(UINT id);
 
 class CDiagramStatusDlg : public QWidget {
  public:

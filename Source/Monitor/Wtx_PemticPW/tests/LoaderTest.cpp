@@ -67,6 +67,23 @@ TEST_F(DiagramLoaderTest, TheViewLoadsTheModuleAndValuesOnTheChannelReachThePage
   EXPECT_EQ(Drawn(status, 1099, 1).num, 5);
   EXPECT_TRUE(wtest::SaveScreenshot(*container, "Wtx_PemticPW_monitor_view"));
 
+  // The module's pictures: the degree-Celsius sign in place of a unit text, and the
+  // list's rows (the list is created only with them; without, its page shows the
+  // failure box).
+  const QImage celsius(":/Wtx_PemticPW/1012.png");
+  ASSERT_FALSE(celsius.isNull());
+  for (const char* unit : {"1093", "1105"}) {
+    auto* label = status->findChild<QLabel*>(unit);
+    ASSERT_NE(label, nullptr) << unit;
+    EXPECT_EQ(label->pixmap().toImage().convertToFormat(celsius.format()), celsius) << unit;
+    EXPECT_TRUE(label->text().isEmpty()) << unit;
+  }
+  host.ShowDevView(kDev, -13, 1, kType, 3);
+  EXPECT_FALSE(container->findChild<QWidget*>("1006")->isHidden());
+  EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
+  EXPECT_TRUE(wtest::SaveScreenshot(*container, "Wtx_PemticPW_monitor_view_list"));
+  host.ShowDevView(kDev, -13, 1, kType, 1);
+
   // The other device on show: its page starts from the link-lost state and takes its
   // own values.
   host.ShowDevView(8, -13, 1, kType, 1);
