@@ -94,6 +94,17 @@ TEST_F(DiagramStatusTest, EveryCaptionIsWhole) {
     const int right = int(x.num) + QFontMetrics(font.ToQFont()).horizontalAdvance(QString::fromStdString(text.text));
     EXPECT_LE(right, c->width()) << text.text;
   }
+  // The curve page's legends keep their stored font once shown.
+  plug->SetView(2);
+  for (int id = 1039; id <= 1047; ++id) {
+    auto* legend = plug->CurvePage()->findChild<CVxControl*>(QString::number(id));
+    ASSERT_NE(legend, nullptr) << id;
+    ASSERT_TRUE(legend->isVisible()) << id;
+    tagVxFont font;
+    ASSERT_TRUE(dynamic_cast<IVxFontProperties*>(legend)->GetFontProperty("LegendFont", font));
+    EXPECT_EQ(font.size, 82400) << id;
+  }
+  plug->SetView(1);
   // The lamp captions hold their text and keep clear of the next lamp.
   const QList<CVxControl*> controls = Page().findChildren<CVxControl*>();
   for (int id = 1108; id <= 1125; ++id) {
