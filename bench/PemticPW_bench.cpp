@@ -1,19 +1,28 @@
 // The diagram plug-in: a list-page refresh that replays 200 cached values of the
-// shown device, and one repaint pass of the status page. Both need the test database
-// (WATTLORE_TEST_DB_*, scripts/test-db); they are skipped without it.
+// shown device, one repaint pass of the status page, a pass of a 100-control diagram
+// as a 1 Hz update does it, and the CPU of the status page's animated pipes over 10 s.
+// The display-control libraries are registered in the benchmark's program folder.
+// The page benchmarks need the test database (WATTLORE_TEST_DB_*, scripts/test-db);
+// they are skipped without it.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QTimer>
 #include <clocale>
 #include <fstream>
 #include <memory>
 
+#include "Controls.h"
 #include "Pages.h"
 #include "PlugDlg.h"
 #include "VxGUI/WindowBridge.h"
 #include "WattloreTesting/SchemaDatabase.h"
+#include "tests/ControlLibraries.h"
 
 namespace {
 
@@ -47,11 +56,36 @@ bool PrepareDatabase() {
   return true;
 }
 
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The process's CPU while the event loop runs for `ms`, in % of one core.
+double CpuPercentOver(int ms) {
+  const double c0 = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return 100.0 * (CpuSeconds() - c0) / (double(wall.elapsed()) / 1000.0);
+}
+
+// The display-control libraries copied into the program folder, their classes
+// registered there.
+void RegisterControls() {
+  static const bool done = diagtest::InstallControlLibraries(CONTROL_MODULES, g_home + "/");
+  (void)done;
+}
+
 struct Rig {
   QWidget parent;
   std::unique_ptr<WtxPemtic::CPlugDlg> dlg;
   bool ok = false;
   Rig() {
+    RegisterControls();
     parent.resize(1000, 664);
     dlg = std::make_unique<WtxPemtic::CPlugDlg>(&parent);
     ok = dlg->Init(&parent, kType);
@@ -83,7 +117,7 @@ void BM_ListRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
 
-// One repaint of the status page with its lists, readings and the controls there are.
+// One repaint of the status page with its lists, readings and display controls.
 void BM_StatusRepaint(benchmark::State& state) {
   if (!PrepareDatabase()) return state.SkipWithError("no test database");
   Rig rig;
@@ -97,6 +131,77 @@ void BM_StatusRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatusRepaint)->Unit(benchmark::kMillisecond);
+
+// A diagram of 100 display controls of the status page's kinds (caption and battery
+// boxes, the three pipes, state lamps, callout frames), each from its stored design.
+// One pass is what a 1 Hz update does: a new value into every control, then the
+// page's repaint; its time per second is the update's share of a core.
+void BM_Diagram100Pass(benchmark::State& state) {
+  RegisterControls();
+  using namespace WtxPemtic;
+  QWidget page;
+  page.resize(1000, 640);
+  std::vector<std::unique_ptr<CUpsGenericCtrl>> boxes;
+  std::vector<std::unique_ptr<CUpsBatteryCtrl>> batteries;
+  std::vector<std::unique_ptr<CLeftTopPipeFlow>> lefts;
+  std::vector<std::unique_ptr<CRightTopPipeFlow>> rights;
+  std::vector<std::unique_ptr<CVerPipeFlow>> verticals;
+  std::vector<std::unique_ptr<CFlipImageCtrl>> lamps;
+  std::vector<std::unique_ptr<CArrowCtrl>> arrows;
+  int placed = 0, made = 0;
+  // Ten columns of 100 x 64 px cells.
+  auto cell = [&](QSize size) {
+    const QRect r(QPoint((placed % 10) * 100, (placed / 10) * 64), size);
+    ++placed;
+    return r;
+  };
+  auto add = [&](auto& list, int id, QSize size) {
+    list.push_back(std::make_unique<typename std::decay_t<decltype(list)>::value_type::element_type>());
+    made += list.back()->Create(&page, id, cell(size)) ? 1 : 0;
+  };
+  for (int i = 0; i < 12; ++i) add(boxes, 1055, {88, 26});
+  for (int i = 0; i < 3; ++i) add(batteries, 1062, {74, 62});
+  for (int i = 0; i < 3; ++i) add(lefts, 1058, {96, 60});
+  for (int i = 0; i < 3; ++i) add(rights, 1059, {96, 60});
+  for (int i = 0; i < 3; ++i) add(verticals, 1060, {14, 58});
+  for (int i = 0; i < 64; ++i) add(lamps, 1082, {16, 16});
+  for (int i = 0; i < 12; ++i) add(arrows, 1064, {96, 60});
+  if (made != 100) return state.SkipWithError("a display-control library is missing");
+  page.show();
+  QApplication::processEvents();
+  int tick = 0;
+  for (auto _ : state) {
+    ++tick;
+    const std::string percent = std::to_string(tick % 100) + "%";
+    for (auto& b : boxes) b->SetSecondText(percent);
+    for (auto& b : batteries) b->SetSecondText(percent);
+    for (auto& p : lefts) p->SetFlowType(tick % 4);
+    for (auto& p : rights) p->SetFlowType(tick % 3);
+    for (auto& p : verticals) p->SetFlowType(tick % 3);
+    for (auto& l : lamps) l->SetBitmap(4 + tick % 3);
+    page.repaint();
+  }
+  state.counters["controls"] = made;
+}
+BENCHMARK(BM_Diagram100Pass)->Unit(benchmark::kMillisecond);
+
+// The status page on show with its three pipes flowing and the state picture
+// blinking, as the monitor leaves it: the process's CPU over 10 s of the event loop,
+// and the same with the page hidden for comparison.
+void BM_StatusPipesCpu10s(benchmark::State& state) {
+  if (!PrepareDatabase()) return state.SkipWithError("no test database");
+  Rig rig;
+  if (!rig.ok) return state.SkipWithError("container init failed");
+  QWidget* page = rig.dlg->GetStatusPage();
+  if (!page->findChild<CVxControl*>("1058")) return state.SkipWithError("the pipe library is missing");
+  for (auto _ : state) {
+    rig.dlg->Show(0, kDev, 1, 5);
+    state.counters["shown_cpu_percent"] = CpuPercentOver(10000);
+    rig.dlg->Show(0, kDev, 1, 0);
+    state.counters["hidden_cpu_percent"] = CpuPercentOver(10000);
+  }
+}
+BENCHMARK(BM_StatusPipesCpu10s)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

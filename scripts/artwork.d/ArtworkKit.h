@@ -1,8 +1,11 @@
-// The painters' shared pieces: a failure that stops the script, and a GIF writer (Qt
-// writes no GIF). Included by the painters of scripts/artwork.d/.
+// The painters' shared pieces: a failure that stops the script, a GIF writer (Qt
+// writes no GIF) and the pictures more than one deliverable shows. Included by the
+// painters of scripts/artwork.d/.
 #pragma once
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +85,20 @@ void SaveGif(const std::vector<QImage>& frames, int delay, const QString& path) 
   out.push_back(0x3B);
   FILE* f = std::fopen(qPrintable(path), "wb");
   if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) Fail(path);
+}
+
+// The 15 x 15 degree-Celsius sign beside a temperature; a transparent background
+// gives a picture with alpha.
+QImage Celsius(QColor background) {
+  QImage img(15, 15, background.alpha() < 255 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  img.fill(background);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.2));
+  p.drawEllipse(QRectF(1, 1, 4, 4));
+  p.setFont(QFont("DejaVu Sans", 9));
+  p.drawText(QRectF(4, 2, 11, 13), Qt::AlignCenter, "C");
+  return img;
 }
 
 }  // namespace artwork

@@ -149,18 +149,6 @@ QImage Board(bool alarm) {
   return img;
 }
 
-QImage Celsius() {
-  QImage img(15, 15, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1.2));
-  p.drawEllipse(QRectF(1, 1, 4, 4));
-  p.setFont(QFont("DejaVu Sans", 9));
-  p.drawText(QRectF(4, 2, 11, 13), Qt::AlignCenter, "C");
-  return img;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +177,6 @@ int main(int argc, char** argv) {
   SaveGif({Lamp(QColor(0x90, 0x90, 0x90), false)}, 0, gifs + "gray.gif");
   if (!Board(false).save(res + "28008.bmp", "BMP")) Fail(res + "28008.bmp");
   if (!Board(true).save(res + "28009.bmp", "BMP")) Fail(res + "28009.bmp");
-  if (!Celsius().save(res + "3026.bmp", "BMP")) Fail(res + "3026.bmp");
+  if (!artwork::Celsius(Qt::white).save(res + "3026.bmp", "BMP")) Fail(res + "3026.bmp");
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
+
 namespace WtxPemtic {
 
 BOOL CAnchorLayout::AddAllChildren() {
@@ -18,9 +20,30 @@ BOOL CAnchorLayout::AddChild(QWidget* child, const tagAnchorRecord& record) {
   if (!m_owner || !child) return FALSE;
   if (child->windowTitle() == "CGroupLine" || child->property("text").toString() == "CGroupLine") return FALSE;
   tagAnchorRecord r = record;
-  if (r.rcStart.width() < 1 || r.rcStart.height() < 1) r.rcStart = child->geometry();
+  if (r.rcStart.width() < 1 || r.rcStart.height() < 1) {
+    r.rcStart = child->geometry();
+    if (auto* combo = qobject_cast<QComboBox*>(child)) r.rcStart.setHeight(r.rcStart.height() + DroppedListHeight(*combo));
+  }
   m_records[child] = r;
   return TRUE;
+}
+
+const tagAnchorRecord* CAnchorLayout::Record(QWidget* child) const {
+  auto it = m_records.find(child);
+  return it == m_records.end() ? nullptr : &it->second;
+}
+
+int CAnchorLayout::DroppedListHeight(const QComboBox& combo) {
+  const int rows = std::min(combo.count(), std::max(1, combo.maxVisibleItems()));
+  if (rows <= 0) return 0;
+  const QAbstractItemView* view = combo.view();
+  const int row = std::max(view->sizeHintForRow(0), combo.fontMetrics().height());
+  return rows * row + 2 * view->frameWidth();
+}
+
+void CAnchorLayout::Place(QWidget* child, QRect r) {
+  if (qobject_cast<QComboBox*>(child)) r.setHeight(child->height());
+  child->setGeometry(r);
 }
 
 void CAnchorLayout::OnSize(UINT sizeType, int cx, int cy) {
@@ -89,14 +112,19 @@ void CAnchorLayout::Scale(int cx, int cy) {
     }
     if (has(kCentreX)) left = int(v[kCentreX] * sx - w / 2);
     if (has(kCentreY)) top = int(v[kCentreY] * sy - h / 2);
-    child->setGeometry(left, top, w, h);
+    Place(child, QRect(left, top, w, h));
   }
 }
 
 void CAnchorLayout::Centre(int cx, int cy) {
   QRect box;
-  for (const auto& [child, r] : m_records)
-    if (!r.rcStart.isEmpty()) box = box.united(r.rcStart);
+  for (const auto& [child, r] : m_records) {
+    if (r.rcStart.isEmpty()) continue;
+    // A combo box counts closed, at the height of one edit line (a destroyed child is
+    // never looked at).
+    const bool combo = m_owner->children().contains(child) && qobject_cast<QComboBox*>(child);
+    box = box.united(combo ? QRect(r.rcStart.topLeft(), QSize(r.rcStart.width(), 21)) : r.rcStart);
+  }
   if (box.isEmpty()) return;
   int dx = (cx - box.width()) / 2 > 0 ? (cx - box.width()) / 2 - box.left() : -box.left();
   int dy = (cy - box.height()) / 2 > 0 ? (cy - box.height()) / 2 - box.top() : -box.top();
@@ -104,7 +132,7 @@ void CAnchorLayout::Centre(int cx, int cy) {
   if (m_min.height() > 0 && cy <= m_min.height()) dy = 0;
   for (auto& [child, r] : m_records) {
     if (r.rcStart.isEmpty() || !m_owner->children().contains(child)) continue;
-    child->setGeometry(r.rcStart.translated(dx, dy));
+    Place(child, r.rcStart.translated(dx, dy));
   }
 }
 

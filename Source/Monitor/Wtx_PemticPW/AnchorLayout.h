@@ -1,9 +1,11 @@
 // Keeps the controls of a page in place when the page is resized: scale mode grows
 // positions and sizes with the page, centre mode keeps the whole set centred at its
 // first size. A child may carry constraints (minimum and maximum sizes, fixed edges,
-// margins, centre lines), all in pixels of the page's client area.
+// margins, centre lines), all in pixels of the page's client area. A combo box counts
+// with its dropped-down list, as its rectangle holds the list's room.
 #pragma once
 
+#include <QComboBox>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -68,6 +70,12 @@ class CAnchorLayout {
   void OnSize(UINT sizeType, int cx, int cy);
   void Relayout(int cx, int cy);
 
+  // The record kept for `child`; null when it has none.
+  const tagAnchorRecord* Record(QWidget* child) const;
+  // The room a combo box's list takes below it when dropped down: its visible rows and
+  // the list's frame; 0 for an empty combo box.
+  static int DroppedListHeight(const QComboBox& combo);
+
   // A page's resize: the first positive size becomes the initial and minimum size,
   // then the layout follows (nothing while the page's window is minimised).
   void PageResized(int cx, int cy);
@@ -75,6 +83,8 @@ class CAnchorLayout {
  private:
   void Scale(int cx, int cy);
   void Centre(int cx, int cy);
+  // A combo box's rectangle holds its list too; on screen it keeps its closed height.
+  static void Place(QWidget* child, QRect r);
 
   QPointer<QWidget> m_owner;
   int m_nMode = kScale;

@@ -14,6 +14,13 @@ CVxValue L(int32_t v) { return CVxValue::Long(v); }
 CVxValue S(short v) { return CVxValue::Short(v); }
 CVxValue C(int r, int g, int b) { return CVxValue::Color(RGB(r, g, b)); }
 CVxValue T(const char* s) { return CVxValue::Text(s); }
+// A stored font: `size` in 1/10000 pt.
+tagVxFont F(const char* name, int32_t size, int16_t weight) {
+  tagVxFont f = tagVxFont::Make(name, 0, weight);
+  f.size = size;
+  return f;
+}
+const tagVxFont kBoxFont = F("Tahoma", 90000, 700);
 
 std::vector<DesignValue> Box(const char* text, int x, int y) {
   return {{"BkColor", C(214, 223, 247)}, {"FirstTextColor", C(0, 0, 0)}, {"SecondTextColor", C(0, 0, 0)},
@@ -29,17 +36,20 @@ std::vector<DesignValue> Legend(const char* text, COLORREF colour) {
 const std::vector<DesignRecord>& DesignTable() {
   static const std::vector<DesignRecord> table = [] {
     std::vector<DesignRecord> t = {
-        {1053, CLSID_UPSGENERIC, 50, 14, Box("AC LINE", 18, 6)},
-        {1057, CLSID_UPSGENERIC, 42, 16, Box("BYPASS", 14, 7)},
-        {1054, CLSID_UPSGENERIC, 42, 22, Box("UPS", 24, 12)},
+        {1053, CLSID_UPSGENERIC, 50, 14, Box("AC LINE", 18, 6),
+         {{"FirstTextFont", kBoxFont}, {"SecondTextFont", F("MS Sans Serif", 119900, 700)}}},
+        {1057, CLSID_UPSGENERIC, 42, 16, Box("BYPASS", 14, 7), {{"FirstTextFont", kBoxFont}}},
+        {1054, CLSID_UPSGENERIC, 42, 22, Box("UPS", 24, 12), {{"FirstTextFont", kBoxFont}}},
         {1055, CLSID_UPSGENERIC, 50, 14,
          {{"BkColor", C(214, 223, 247)}, {"FirstText", T("Load")}, {"FirstTextX", L(5)}, {"FirstTextY", L(5)},
           {"FirstTextColor", C(0, 0, 0)}, {"SecondText", T("?%")}, {"SecondTextX", L(48)}, {"SecondTextY", L(5)},
-          {"SecondTextColor", C(239, 26, 26)}}},
+          {"SecondTextColor", C(239, 26, 26)}},
+         {{"FirstTextFont", kBoxFont}, {"SecondTextFont", kBoxFont}}},
         {1062, CLSID_UPSBATTERY, 42, 33,
          {{"PoleWidth", S(16)}, {"PoleHeight", S(14)}, {"FirstText", T("Battery")}, {"FirstTextX", L(17)},
           {"FirstTextY", L(15)}, {"FirstTextColor", C(0, 0, 0)}, {"SecondText", T("?%")}, {"SecondTextX", L(26)},
-          {"SecondTextY", L(38)}, {"SecondTextColor", C(239, 26, 26)}, {"BkColor", C(214, 223, 247)}}},
+          {"SecondTextY", L(38)}, {"SecondTextColor", C(239, 26, 26)}, {"BkColor", C(214, 223, 247)}},
+         {{"FirstTextFont", F("Tahoma", 90100, 700)}, {"SecondTextFont", F("Tahoma", 90100, 700)}}},
         {1058, CLSID_LEFTTOPPIPE, 74, 52, {{"PipeDiameter", L(12)}, {"FlowType", L(1)}}},
         {1059, CLSID_RIGHTTOPPIPE, 74, 52, {}},
         {1060, CLSID_VERPIPE, 8, 31, {{"PipeDiameter", L(12)}, {"FlowType", L(1)}}},
@@ -69,7 +79,8 @@ const std::vector<DesignRecord>& DesignTable() {
         {"In vol 1", RGB(0, 0, 255)},    {"In vol 2", RGB(255, 0, 0)},    {"In vol 3", RGB(0, 255, 128)},
         {"By cur 1", RGB(0, 255, 255)},  {"By cur 2", RGB(255, 0, 255)},  {"By cur 3", RGB(203, 52, 135)},
         {"Bat cap", RGB(209, 197, 243)}, {"Bat vol", RGB(233, 224, 63)},  {"Out load", RGB(16, 10, 101)}};
-    for (int i = 0; i < 9; ++i) t.push_back({1039 + i, CLSID_KEYPANEL, 71, 8, Legend(legends[i].first, legends[i].second)});
+    for (int i = 0; i < 9; ++i) t.push_back({1039 + i, CLSID_KEYPANEL, 71, 8, Legend(legends[i].first, legends[i].second),
+                  {{"LegendFont", F("Tahoma", 82400, 400)}}});
     return t;
   }();
   return table;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControlKit/VxControl.h"
+#include "ControlKit/VxFont.h"
 
 namespace WtxPemtic {
 
@@ -15,11 +16,16 @@ struct DesignValue {
   const char* property;
   CVxValue value;
 };
+struct DesignFont {
+  const char* property;
+  tagVxFont font;
+};
 struct DesignRecord {
   int id;
   const char* clsid;
   int cx, cy;  // dialog units; the stored extent
   std::vector<DesignValue> values;
+  std::vector<DesignFont> fonts = {};  // set through the control's font properties
 };
 
 // Every placed control with stored values, status page first.

@@ -1,5 +1,4 @@
 #include <QKeyEvent>
-#include <QPainter>
 #include <cstdio>
 
 #include "Pages.h"
@@ -23,38 +22,13 @@ void WatchError(const char* fmt, const std::string& arg = {}) {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// The five row pictures: 0 open group, 1 closed group, 2 normal, 3 alarm, 4 root.
+// The five row pictures of bitmap 1008: 0 open group, 1 closed group, 2 normal, 3
+// alarm, 4 root; none when the bitmap is missing.
 std::vector<QPixmap> RowPictures() {
+  const QPixmap strip = ResourceBitmap(1008);
   std::vector<QPixmap> out;
-  for (int i = 0; i < 5; ++i) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (i) {
-      case 0:
-      case 1:
-        p.setPen(QColor(150, 110, 20));
-        p.setBrush(QColor(240, 200, 80));
-        p.drawRect(1, 4, 13, 10);
-        if (i == 0) p.drawLine(1, 8, 14, 8);
-        p.drawRect(1, 2, 6, 2);
-        break;
-      case 2:
-      case 3:
-        p.setPen(Qt::darkGray);
-        p.setBrush(i == 2 ? QColor(60, 170, 80) : QColor(220, 40, 40));
-        p.drawEllipse(2, 2, 12, 12);
-        break;
-      default:
-        p.setPen(QColor(30, 60, 130));
-        p.setBrush(QColor(90, 140, 220));
-        p.drawRect(1, 2, 14, 10);
-        p.drawRect(5, 12, 6, 2);
-        break;
-    }
-    out.push_back(pm);
-  }
+  if (strip.width() < 5 * 16 || strip.height() < 16) return out;
+  for (int i = 0; i < 5; ++i) out.push_back(strip.copy(i * 16, 0, 16, 16));
   return out;
 }
 
@@ -70,7 +44,9 @@ CTreeListCtrl::CTreeListCtrl(QWidget* parent) : plugcore::CGridListCtrl(parent) 
 CDevListCtrl::CDevListCtrl(QWidget* parent) : CTreeListCtrl(parent) {}
 
 int CDevListCtrl::OnCreateList() {
-  SetSmallImageList(RowPictures());
+  std::vector<QPixmap> pictures = RowPictures();
+  if (pictures.empty()) return -1;
+  SetSmallImageList(std::move(pictures));
   SetImageSize(16, 16);
   SetGridLines(true);
   for (const char* c : {"Signal Name", "Signal Parameter", "Unit", "Memo"})

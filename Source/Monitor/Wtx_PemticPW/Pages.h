@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +29,8 @@ class CPlugDlg;
 
 // Pages in dialog units of Tahoma 9.
 QRect DlgRect(int x, int y, int cx, int cy);
+// Bitmap `id` of the plug-in's resources; null when it has none.
+QPixmap ResourceBitmap(UINT id);
 
 class CDiagramStatusDlg : public QWidget {
  public:
@@ -66,6 +69,7 @@ class CDiagramStatusDlg : public QWidget {
     QLabel* unitLabel = nullptr;
   };
   void TranslateTexts();
+  void FitCaptions();
   void DockLists();
   void LoadList(int n);
   void ShowEnvironment();
@@ -95,6 +99,7 @@ class CDiagramStatusDlg : public QWidget {
   std::vector<std::unique_ptr<Lamp>> m_lamps;
   std::vector<std::unique_ptr<Env>> m_env;
   std::map<int, QLabel*> m_statics;
+  std::map<QLabel*, int> m_captionLimits;  // lamp caption -> x of the next lamp less 1 px; -1 last of its row
   int m_nPowerState = 3;
   std::map<UINT, std::pair<int, short>> m_powerValues;  // code -> priority, last value
   std::map<UINT, int> m_stateMap;

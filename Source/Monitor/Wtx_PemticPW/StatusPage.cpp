@@ -16,6 +16,8 @@ QRect DlgRect(int x, int y, int cx, int cy) {
   return units.Rect(x, y, cx, cy);
 }
 
+QPixmap ResourceBitmap(UINT id) { return QPixmap(QString(":/Wtx_PemticPW/%1.png").arg(id)); }
+
 namespace {
 
 constexpr UINT kLinkState = 0x1005;
@@ -80,18 +82,19 @@ CDiagramStatusDlg::CDiagramStatusDlg(QWidget* parent, CPlugDlg* plug) : QWidget(
     int led, caption, unit, code;
     const char* text;
     int x, y, cx, cy;
-    const char* unitText;
+    const char* unitText;  // null: the degree-Celsius picture
   } env[] = {
-      {1078, 1100, 1093, 127, "ET 1", 30, 175, 41, 12, "℃"},
+      {1078, 1100, 1093, 127, "ET 1", 30, 175, 41, 12, nullptr},
       {1080, 1102, 1101, 128, "EH 1", 123, 175, 41, 13, "%"},
-      {1079, 1103, 1105, 125, "ET 2", 214, 175, 41, 12, "℃"},
+      {1079, 1103, 1105, 125, "ET 2", 214, 175, 41, 12, nullptr},
       {1081, 1106, 1107, 126, "EH 2", 296, 175, 41, 12, "%"},
   };
   for (const auto& e : env) {
     auto r = std::make_unique<Env>(Env{e.led, e.caption, e.unit, e.code, e.text, {}, nullptr, nullptr});
     r->ctl.Create(this, e.led, DlgRect(e.x, e.y, e.cx, e.cy));
     r->captionLabel = Static(e.caption, e.text, DlgRect(e.x - 24, e.y + 2, 24, 9));
-    r->unitLabel = Static(e.unit, e.unitText, DlgRect(e.x + e.cx + 2, e.y + 1, 10, 10));
+    r->unitLabel = Static(e.unit, e.unitText ? e.unitText : "", DlgRect(e.x + e.cx + 2, e.y + 1, 10, 10));
+    if (!e.unitText) r->unitLabel->setPixmap(ResourceBitmap(1012));
     m_env.push_back(std::move(r));
   }
 
@@ -141,12 +144,14 @@ CDiagramStatusDlg::CDiagramStatusDlg(QWidget* parent, CPlugDlg* plug) : QWidget(
     int next = 380;
     for (const auto& o : lamps)
       if (o.y == l.y && o.x > l.x) next = std::min(next, o.x);
-    Static(l.caption, l.text, DlgRect(l.x + 11, l.y, next - l.x - 12, 9));
+    QLabel* caption = Static(l.caption, l.text, DlgRect(l.x + 11, l.y, next - l.x - 12, 9));
+    m_captionLimits[caption] = next == 380 ? -1 : DlgRect(next, 0, 0, 0).left() - 1;
     m_lamps.push_back(std::move(lamp));
   }
 
   // What the dialog's initialisation does.
   TranslateTexts();
+  FitCaptions();
   DockLists();
   for (int i = 0; i < 4; ++i) LoadList(i);
   ShowEnvironment();
@@ -180,6 +185,23 @@ void CDiagramStatusDlg::TranslateTexts() {
     m_statics[id]->setText(QString::fromUtf8(GetTranslateText(m_statics[id]->text().toUtf8().constData())));
   for (int id = 1108; id <= 1125; ++id)
     m_statics[id]->setText(QString::fromUtf8(GetTranslateText(m_statics[id]->text().toUtf8().constData())));
+}
+
+void CDiagramStatusDlg::FitCaptions() {
+  // The template's widths are made for narrower fonts than the installed ones: a
+  // caption grows to its text, up to the next lamp (where it takes the condensed
+  // face when that is what fits); the last of a row may pass the page's edge, the
+  // page has room around the centred diagram.
+  auto wanted = [](const QLabel* label) { return label->fontMetrics().horizontalAdvance(label->text()) + 2; };
+  for (auto [label, limit] : m_captionLimits) {
+    const int room = limit < 0 ? wanted(label) : limit - label->x();
+    if (wanted(label) > room) {
+      QFont narrow = label->font();
+      narrow.setStretch(QFont::Condensed);
+      label->setFont(narrow);
+    }
+    label->resize(std::max(label->width(), std::min(wanted(label), room)), label->height());
+  }
 }
 
 void CDiagramStatusDlg::DockLists() {

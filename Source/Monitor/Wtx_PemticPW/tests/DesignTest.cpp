@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ControlKit/StockFontPage.h"
 #include "DesignValues.h"
 #include "DiagramFixture.h"
 
@@ -32,6 +33,11 @@ TEST_F(DiagramDesignTest, StoredStreamsEqualWhatTheControlsSaveFromTheTable) {
       EXPECT_TRUE(hr == S_OK || (hr == S_FALSE && now.As(v.value.kind).value_or(CVxValue{}) == v.value))
           << v.property << " " << v.value.Describe();
     }
+    for (const WtxPemtic::DesignFont& f : r.fonts) {
+      auto* fonts = dynamic_cast<IVxFontProperties*>(c);
+      ASSERT_NE(fonts, nullptr) << f.property;
+      EXPECT_EQ(fonts->PutFontProperty(f.property, f.font), S_OK) << f.property;
+    }
     const std::vector<BYTE> saved = WtxPemtic::SaveDesign(*c);
     generated += "    {" + std::to_string(r.id) + ", {";
     for (size_t i = 0; i < saved.size(); ++i) {
@@ -50,6 +56,12 @@ TEST_F(DiagramDesignTest, StoredStreamsEqualWhatTheControlsSaveFromTheTable) {
     CVxControl* other = CControlRegistry::Instance().CreateControl(r.clsid, &host, r.id);
     ASSERT_TRUE(WtxPemtic::LoadDesign(*other, r.id));
     EXPECT_EQ(WtxPemtic::SaveDesign(*other), saved);
+    // The loaded control draws with the stored fonts, not its defaults.
+    for (const WtxPemtic::DesignFont& f : r.fonts) {
+      tagVxFont loaded;
+      ASSERT_TRUE(dynamic_cast<IVxFontProperties*>(other)->GetFontProperty(f.property, loaded));
+      EXPECT_EQ(loaded, f.font) << f.property;
+    }
   }
   if (std::getenv("WTX_PRINT_DESIGNS")) std::printf("%s", generated.c_str());
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlKit/ControlRegistry.h"
+#include "ControlLibraries.h"
 #include "Pages.h"
 #include "PlugDlg.h"
 #include "VxLMsg.h"
@@ -88,20 +89,7 @@ class DiagramTest : public wtest::ProgramFolderTest {
   void Prepare(const wtest::TestDatabase& server, const std::string& dbName) {
     folder_.WriteFile("WattloreSE.ini", "[DATABASE]\r\nDB_NAME=" + dbName + "\r\nDB_HOST=" + server.Server() +
                                             "\r\nDB_USER=" + server.user + "\r\nDB_PASS=" + server.password + "\r\n");
-    std::string modules = CONTROL_MODULES;
-    for (size_t at = 0; at <= modules.size();) {
-      size_t end = modules.find(',', at);
-      if (end == std::string::npos) end = modules.size();
-      const std::filesystem::path file = modules.substr(at, end - at);
-      std::filesystem::copy_file(file, folder_.File(file.filename().string()));
-      at = end + 1;
-    }
-    using namespace WtxPemtic;
-    const std::pair<const char*, const char*> classes[] = {
-        {CLSID_LEFTTOPPIPE, "ConduitView"}, {CLSID_RIGHTTOPPIPE, "ConduitView"}, {CLSID_VERPIPE, "ConduitView"},
-        {CLSID_FLIPIMAGE, "FlipImage"},     {CLSID_ARROW, "Arrow"},              {CLSID_UPSBATTERY, "PowerDial"},
-        {CLSID_UPSGENERIC, "PowerDial"},    {CLSID_KEYPANEL, "KeyPanel"}};
-    for (auto [clsid, library] : classes) ASSERT_TRUE(CControlRegistry::WriteKeys(clsid, "", library));
+    ASSERT_TRUE(InstallControlLibraries(CONTROL_MODULES, folder_.Path()));
     CRegSetting reg;
     service = std::make_unique<CVxLMsg>();
     ASSERT_EQ(service->InitEngine(reg.GetClientMsgName().c_str(), {}, nullptr, 0, reg.GetChannelSize(), 128), 1);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <map>
 
 #include "AnchorLayout.h"
 #include "PropertyListBox.h"
@@ -121,6 +123,67 @@ TEST(AnchorLayout, ConstraintsHoldAfterScaling) {
     p.layout.OnSize(CAnchorLayout::kRestored, 800, 600);
     EXPECT_EQ(p.a->geometry(), c.expected);
   }
+}
+
+// A page with a combo box of `items` entries at (100, 250, 120, 24) below label a.
+struct ComboPage : Page {
+  QComboBox* combo;
+  ComboPage(int mode, int items) : Page(mode) {
+    combo = new QComboBox(&owner);
+    for (int i = 0; i < items; ++i) combo->addItem(QString("UPS %1").arg(i));
+    combo->setGeometry(100, 250, 120, 24);
+    layout.AddAllChildren();
+  }
+};
+
+TEST(AnchorLayout, AComboBoxCountsWithItsDroppedList) {
+  // Its start rectangle reaches down over the list: none when empty, at most the
+  // visible rows (10).
+  std::map<int, int> list;
+  int line = 0;
+  for (int items : {0, 3, 10, 20}) {
+    ComboPage p(CAnchorLayout::kScale, items);
+    p.combo->setMaxVisibleItems(10);
+    ASSERT_TRUE(p.layout.AddChild(p.combo, {}));
+    const tagAnchorRecord* r = p.layout.Record(p.combo);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rcStart.topLeft(), QPoint(100, 250)) << items;
+    EXPECT_EQ(r->rcStart.width(), 120) << items;
+    list[items] = r->rcStart.height() - 24;
+    line = p.combo->fontMetrics().height();
+  }
+  EXPECT_EQ(list[0], 0);
+  EXPECT_GE(list[3], 3 * line);
+  EXPECT_GT(list[10], list[3]);
+  EXPECT_EQ(list[20], list[10]) << "the rows beyond the visible ones add nothing";
+  // A record's own rectangle is kept as given.
+  ComboPage p(CAnchorLayout::kScale, 5);
+  tagAnchorRecord own;
+  own.rcStart = QRect(100, 250, 120, 200);
+  ASSERT_TRUE(p.layout.AddChild(p.combo, own));
+  EXPECT_EQ(p.layout.Record(p.combo)->rcStart, own.rcStart);
+}
+
+TEST(AnchorLayout, AComboBoxMovesClosedInBothModes) {
+  ComboPage scaled(CAnchorLayout::kScale, 5);
+  scaled.layout.OnSize(CAnchorLayout::kRestored, 800, 600);
+  EXPECT_EQ(scaled.combo->geometry(), QRect(200, 500, 240, 24)) << "scaled, at its closed height";
+  // Its vertical centre counts the list's room: top = 150 x 2 - (24 + list) x 2 / 2.
+  ComboPage centred(CAnchorLayout::kScale, 5);
+  const int list = CAnchorLayout::DroppedListHeight(*centred.combo);
+  tagAnchorRecord r;
+  r.Set(kCentreY, 150);
+  ASSERT_TRUE(centred.layout.AddChild(centred.combo, r));
+  centred.layout.OnSize(CAnchorLayout::kRestored, 800, 600);
+  EXPECT_EQ(centred.combo->geometry(), QRect(200, 300 - (24 + list), 240, 24));
+
+  // Centre mode: the box counts the combo box 21 px high, so with a and b it is
+  // (40, 30) to (260, 271), 220 x 241: offsets (1000 - 220) / 2 - 40 = 350 and
+  // (600 - 241) / 2 - 30 = 149.
+  ComboPage p(CAnchorLayout::kCentre, 5);
+  p.layout.OnSize(CAnchorLayout::kRestored, 1000, 600);
+  EXPECT_EQ(p.combo->geometry(), QRect(450, 399, 120, 24));
+  EXPECT_EQ(p.a->geometry(), QRect(390, 179, 100, 20));
 }
 
 TEST(PropertyListBox, FitTextCutsToAPrefixWithRoomToSpare) {

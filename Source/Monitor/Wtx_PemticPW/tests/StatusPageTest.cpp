@@ -1,5 +1,6 @@
 // The status page with the real pipe controls: power states, lists, lamps,
 // percentages and the environment readings.
+#include "ControlKit/StockFontPage.h"
 #include "DiagramFixture.h"
 
 namespace diagtest {
@@ -64,6 +65,55 @@ TEST_F(DiagramStatusTest, PowerStatesFollowTheStateCodes) {
     plug->OnData(Short(code, state == 0 ? 0 : 1));
     ASSERT_EQ(Page().PowerState(), state);
     EXPECT_TRUE(wtest::SaveScreenshot(*plug, "Wtx_PemticPW_status_state" + std::to_string(state)));
+  }
+}
+
+TEST_F(DiagramStatusTest, EveryCaptionIsWhole) {
+  DIAGRAM_DATABASE(server, db);
+  Prepare(server, db.Name());
+  Open();
+  // The boxes draw their texts in their stored fonts, inside the box.
+  struct Box {
+    int id;
+    const char* text;  // the x and font property names follow from it
+    const char* x;
+    const char* font;
+  } boxes[] = {{1053, "FirstText", "FirstTextX", "FirstTextFont"}, {1057, "FirstText", "FirstTextX", "FirstTextFont"},
+               {1054, "FirstText", "FirstTextX", "FirstTextFont"}, {1055, "FirstText", "FirstTextX", "FirstTextFont"},
+               {1055, "SecondText", "SecondTextX", "SecondTextFont"}, {1062, "FirstText", "FirstTextX", "FirstTextFont"},
+               {1062, "SecondText", "SecondTextX", "SecondTextFont"}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(std::to_string(b.id) + " " + b.text);
+    auto* c = Page().findChild<CVxControl*>(QString::number(b.id));
+    ASSERT_NE(c, nullptr);
+    CVxValue text, x;
+    ASSERT_TRUE(c->GetProperty(c->GetDispMap().Find(b.text)->dispid, text) == S_OK);
+    ASSERT_TRUE(c->GetProperty(c->GetDispMap().Find(b.x)->dispid, x) == S_OK);
+    tagVxFont font;
+    ASSERT_TRUE(dynamic_cast<IVxFontProperties*>(c)->GetFontProperty(b.font, font));
+    const int right = int(x.num) + QFontMetrics(font.ToQFont()).horizontalAdvance(QString::fromStdString(text.text));
+    EXPECT_LE(right, c->width()) << text.text;
+  }
+  // The curve page's legends keep their stored font once shown.
+  plug->SetView(2);
+  for (int id = 1039; id <= 1047; ++id) {
+    auto* legend = plug->CurvePage()->findChild<CVxControl*>(QString::number(id));
+    ASSERT_NE(legend, nullptr) << id;
+    ASSERT_TRUE(legend->isVisible()) << id;
+    tagVxFont font;
+    ASSERT_TRUE(dynamic_cast<IVxFontProperties*>(legend)->GetFontProperty("LegendFont", font));
+    EXPECT_EQ(font.size, 82400) << id;
+  }
+  plug->SetView(1);
+  // The lamp captions hold their text and keep clear of the next lamp.
+  const QList<CVxControl*> controls = Page().findChildren<CVxControl*>();
+  for (int id = 1108; id <= 1125; ++id) {
+    auto* label = Page().findChild<QLabel*>(QString::number(id));
+    ASSERT_NE(label, nullptr) << id;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    for (const CVxControl* c : controls)
+      EXPECT_FALSE(label->geometry().intersects(c->geometry()))
+          << label->text().toStdString() << " covers " << c->objectName().toStdString();
   }
 }
 
