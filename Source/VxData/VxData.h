@@ -272,7 +272,8 @@ class CVxkDataGroup {
   CVxkDataGroup& operator-(const CVxkDataGroup& group);
 
   // The item with that id; when absent, an empty spare item. Do not change the id of
-  // an item through the non-const form (use SetAt).
+  // an item through the non-const form (use SetAt). A reference from here or GetAt
+  // stays valid until an item with a new id is added or an item is removed.
   CVxkData& operator[](UINT id);
   const CVxkData& operator[](UINT id) const;
   const CVxkData& GetAt(int index) const;
@@ -313,7 +314,7 @@ class CVxkDataGroup {
   std::string FormatText(size_t limit) const;
 
   // The items themselves, in order: a scalar costs no allocation of its own. A
-  // reference to an item stays valid until an item is added or removed.
+  // reference to an item stays valid until one is appended or removed.
   std::vector<CVxkData> m_items;
   CVxkData m_spare;
   CVxkDataIndex m_index;
