@@ -777,6 +777,8 @@ int CVxkData::SetSerializeData(const BYTE* in, int size) {
 
 namespace {
 constexpr size_t kMinIndexSlots = 16;
+// The item array's next capacity when it is full.
+size_t Grown(size_t size) { return std::max<size_t>(16, 2 * size); }
 }  // namespace
 
 CVxkDataIndex::CVxkDataIndex(const CVxkDataIndex& other)
@@ -942,7 +944,7 @@ void CVxkDataGroup::Append(CVxkData&& item) {
     // `item` may be one of ours (a duplicate the index does not name): keep it safe
     // from the move to the larger array.
     CVxkData keep(std::move(item));
-    m_items.reserve(std::max<size_t>(16, 2 * m_items.size()));
+    m_items.reserve(Grown(m_items.size()));
     m_items.push_back(std::move(keep));
   } else {
     m_items.push_back(std::move(item));
@@ -969,25 +971,33 @@ int CVxkDataGroup::Add(CVxkData&& item) {
   return GetSize();
 }
 
-int CVxkDataGroup::Add(char value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned char value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(short value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned short value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(int value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned int value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(long value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned long value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(float value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(double value, UINT id) { return Add(CVxkData(value, id)); }
+// A scalar is set where it goes: no item is built only to be moved in.
+#define VXDATA_ADD_SCALAR(CType, Setter)                                                 \
+  int CVxkDataGroup::Add(CType value, UINT id) {                                         \
+    const int pos = m_index.Insert(id, GetSize());                                       \
+    if (pos >= 0) {                                                                      \
+      m_items[static_cast<size_t>(pos)].Setter(value);                                   \
+    } else {                                                                             \
+      if (m_items.size() == m_items.capacity()) m_items.reserve(Grown(m_items.size())); \
+      m_items.emplace_back(value, id);                                                   \
+    }                                                                                    \
+    return GetSize();                                                                    \
+  }
+VXDATA_ADD_SCALAR(char, Set_char)
+VXDATA_ADD_SCALAR(unsigned char, Set_BYTE)
+VXDATA_ADD_SCALAR(short, Set_short)
+VXDATA_ADD_SCALAR(unsigned short, Set_WORD)
+VXDATA_ADD_SCALAR(int, Set_int)
+VXDATA_ADD_SCALAR(unsigned int, Set_UINT)
+VXDATA_ADD_SCALAR(long, Set_long)
+VXDATA_ADD_SCALAR(unsigned long, Set_DWORD)
+VXDATA_ADD_SCALAR(float, Set_float)
+VXDATA_ADD_SCALAR(double, Set_double)
+#undef VXDATA_ADD_SCALAR
 int CVxkDataGroup::Add(const char* text, UINT id) { return Add(CVxkData(text, id)); }
 int CVxkDataGroup::Add(const BYTE* bytes, WORD length, UINT id) { return Add(CVxkData(bytes, length, id)); }
 
-int CVxkDataGroup::Add_DWORD(DWORD value, UINT id) {
-  CVxkData item;
-  item.SetID(id);
-  item.Set_DWORD(value);
-  return Add(item);
-}
+int CVxkDataGroup::Add_DWORD(DWORD value, UINT id) { return Add(static_cast<unsigned long>(value), id); }
 
 int CVxkDataGroup::Add(const CVxkDataGroup& group) {
   // By position, so that merging a group into itself is safe.

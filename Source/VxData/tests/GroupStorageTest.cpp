@@ -56,15 +56,27 @@ TEST(GroupStorageTest, RandomChangesAgreeWithAPlainModel) {
     const UINT id = ids[pick(ids.size())];
     const int op = static_cast<int>(pick(10));
     if (op < 5) {
-      // Scalars and texts over one another, so items change type in place.
-      CVxkData item = pick(3) == 0 ? CVxkData(("text " + std::to_string(step)).c_str(), id)
-                                   : pick(2) ? CVxkData(step, id)
-                                             : CVxkData(step * 0.5, id);
+      // Scalars and texts over one another, so items change type in place; as an
+      // item, an item taken over, or the value itself.
+      const std::string text = "text " + std::to_string(step);
+      const int kind = static_cast<int>(pick(3));
+      CVxkData item = kind == 0 ? CVxkData(text.c_str(), id) : kind == 1 ? CVxkData(step, id) : CVxkData(step * 0.5, id);
       const std::string line = Line(item);
-      if (pick(2))
-        g.Add(item);
-      else
-        g.Add(std::move(item));
+      switch (pick(3)) {
+        case 0:
+          g.Add(item);
+          break;
+        case 1:
+          g.Add(std::move(item));
+          break;
+        default:
+          if (kind == 0)
+            g.Add(text.c_str(), id);
+          else if (kind == 1)
+            g.Add(step, id);
+          else
+            g.Add(step * 0.5, id);
+      }
       if (auto it = find(id); it != model.end())
         it->second = line;
       else
