@@ -79,6 +79,23 @@ void ArchiveRead(benchmark::State& state) {
 }
 BENCHMARK(ArchiveRead);
 
+// What one message costs end to end: built by the sender, archived into the channel,
+// parsed by the receiver.
+void RoundTrip(benchmark::State& state) {
+  const int items = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CVxkDataGroup g = Reply(items);
+    CArchive out;
+    g.Serialize(out);
+    const std::vector<BYTE>& bytes = out.GetBuffer();
+    CVxkDataGroup back;
+    CArchive in(bytes.data(), bytes.size());
+    back.Serialize(in);
+    benchmark::DoNotOptimize(&back);
+  }
+}
+BENCHMARK(RoundTrip)->Arg(40)->Arg(200);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -270,6 +272,28 @@ CVxkData& CVxkData::operator=(const CVxkData& item) {
   return *this;
 }
 
+CVxkData::CVxkData(CVxkData&& item) noexcept : CVxkData() { TakeOver(item); }
+
+CVxkData& CVxkData::operator=(CVxkData&& item) noexcept {
+  if (this != &item) {
+    FreeOwned();
+    TakeOver(item);
+  }
+  return *this;
+}
+
+// This item owns nothing when called.
+void CVxkData::TakeOver(CVxkData& item) noexcept {
+  m_nID = item.m_nID;
+  m_byType = item.m_byType;
+  m_wLength = item.m_wLength;
+  m_hData = item.m_hData;
+  item.m_nID = 0;
+  item.m_byType = RD_UNKNOWN;
+  item.m_wLength = 8;
+  std::memset(&item.m_hData, 0, sizeof item.m_hData);
+}
+
 CVxkData::~CVxkData() { FreeOwned(); }
 
 void CVxkData::FreeOwned() {
@@ -309,7 +333,11 @@ int CVxkData::Set_string(const char* text) {
     VXDATA_REPORT("NULL");
     return 0;
   }
-  std::string_view cut = vxp::Utf8Prefix(std::string_view(text, strnlen(text, kMaxText + 1)), kMaxText);
+  return SetText(text, strnlen(text, kMaxText + 1));
+}
+
+int CVxkData::SetText(const char* text, size_t size) {
+  std::string_view cut = vxp::Utf8Prefix(std::string_view(text, size), kMaxText);
   // The copy is made before the old one is freed: `text` may be this item's own.
   char* copy = new (std::nothrow) char[cut.size() + 1];
   if (!copy) {
@@ -318,13 +346,39 @@ int CVxkData::Set_string(const char* text) {
   }
   std::memcpy(copy, cut.data(), cut.size());
   copy[cut.size()] = 0;
+  TakeText(copy, static_cast<WORD>(cut.size() + 1));
+  return m_wLength;
+}
+
+void CVxkData::TakeText(char* copy, WORD length) {
   FreeOwned();
   std::memset(&m_hData, 0, sizeof m_hData);
   m_hData.sData = copy;
   m_byType = RD_string;
-  m_wLength = static_cast<WORD>(cut.size() + 1);
-  return m_wLength;
+  m_wLength = length;
 }
+
+namespace {
+
+// A text of `size` bytes read straight into its own copy: the characters end at the
+// first NUL, as Set_string would take them. NULL when the bytes are not there.
+char* ReadText(CArchive& ar, size_t size, WORD& length) {
+  char* copy = new (std::nothrow) char[size + 1];
+  if (!copy) {
+    VXDATA_REPORT("m_hData.sData");
+    ar.Skip(size);
+    return nullptr;
+  }
+  if (!ar.Read(copy, size)) {
+    delete[] copy;
+    return nullptr;
+  }
+  copy[size] = 0;
+  length = static_cast<WORD>(strnlen(copy, size) + 1);
+  return copy;
+}
+
+}  // namespace
 
 int CVxkData::Set_Buffer(const BYTE* bytes, WORD length) {
   if (!bytes && length > 0) {
@@ -446,28 +500,32 @@ int CVxkData::operator==(const CVxkData& other) const {
 
 void CVxkData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    // Head and inline value in one write: every message goes through here.
-    BYTE item[kMinArchiveItem + sizeof m_hData.raw];
-    PutU32(item, m_nID);
-    item[4] = m_byType;
-    PutU16(item + 5, m_wLength);
-    std::memcpy(item + kMinArchiveItem, m_hData.raw, sizeof m_hData.raw);
-    // One fixed-size write per width, so the copy is inlined.
+    // Every message goes through here. Head and value are put together in registers:
+    // gathered in a scratch buffer by narrow stores, they would be read back by a wide
+    // load that waits for those stores (a measured tenth of a round trip).
+    static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
+    uint64_t value;
+    std::memcpy(&value, m_hData.raw, sizeof value);
+    const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
+    const uint64_t rest = value >> 8;  // value bytes 1 to 7
     switch (ArchiveValueSize(m_byType)) {
       case 1:
-        ar.Write(item, kMinArchiveItem + 1);
+        ar.Write(&head, 8);
         return;
       case 2:
-        ar.Write(item, kMinArchiveItem + 2);
+        ar.Write(&head, 8);
+        ar.Write(&rest, 1);
         return;
       case 4:
-        ar.Write(item, kMinArchiveItem + 4);
+        ar.Write(&head, 8);
+        ar.Write(&rest, 3);
         return;
       case 8:
-        ar.Write(item, kMinArchiveItem + 8);
+        ar.Write(&head, 8);
+        ar.Write(&rest, 7);
         return;
       default:
-        ar.Write(item, kMinArchiveItem);
+        ar.Write(&head, kMinArchiveItem);
     }
     if (m_byType == RD_string || m_byType == RD_Buffer) {
       if (m_wLength == 0) {
@@ -484,33 +542,72 @@ void CVxkData::Serialize(CArchive& ar) {
   }
 
   // Loading: the whole item is read before anything of it is replaced.
-  BYTE head[kMinArchiveItem];
-  if (!ar.Read(head, sizeof head)) return;
-  UINT id = GetU32(head);
-  BYTE type = head[4];
-  WORD length = GetU16(head + 5);
+  // Each field in its own width, straight into a register.
+  UINT id = 0;
+  BYTE type = 0;
+  WORD length = 0;
+  if (!ar.Read(&id, sizeof id) || !ar.Read(&type, sizeof type) || !ar.Read(&length, sizeof length)) return;
   if (size_t n = ArchiveValueSize(type)) {
-    BYTE value[8] = {};
-    if (!ar.Read(value, n)) return;
+    // Read in its own width and widened in a register (a wide load of bytes just
+    // stored narrower would stall).
+    uint64_t value = 0;
+    bool ok = false;
+    switch (n) {
+      case 1: {
+        uint8_t v = 0;
+        ok = ar.Read(&v, 1);
+        value = v;
+        break;
+      }
+      case 2: {
+        uint16_t v = 0;
+        ok = ar.Read(&v, 2);
+        value = v;
+        break;
+      }
+      case 4: {
+        uint32_t v = 0;
+        ok = ar.Read(&v, 4);
+        value = v;
+        break;
+      }
+      default:
+        ok = ar.Read(&value, 8);
+        break;
+    }
+    if (!ok) return;
     FreeOwned();
     m_nID = id;
     m_byType = type;
     m_wLength = length;
-    std::memcpy(m_hData.raw, value, sizeof value);
+    std::memcpy(m_hData.raw, &value, sizeof value);
   } else if (type == RD_string) {
     if (length == 0) {  // no text has length 0; the stream is corrupt
       ar.SetFailed();
       return;
     }
-    std::string text(length - 1u, '\0');
-    if (!ar.Read(text.data(), text.size())) return;
+    WORD textLength = 0;
+    char* copy = ReadText(ar, length - 1u, textLength);
+    if (!copy) return;
     m_nID = id;
-    Set_string(text.c_str());
+    TakeText(copy, textLength);
   } else if (type == RD_Buffer) {
-    std::vector<BYTE> bytes(length);
-    if (!ar.Read(bytes.data(), bytes.size())) return;
+    BYTE* copy = length ? new (std::nothrow) BYTE[length] : nullptr;
+    if (length && !copy) {
+      VXDATA_REPORT("m_hData.pData");
+      ar.Skip(length);
+      return;
+    }
+    if (!ar.Read(copy, length)) {
+      delete[] copy;
+      return;
+    }
+    FreeOwned();
+    std::memset(&m_hData, 0, sizeof m_hData);
     m_nID = id;
-    Set_Buffer(bytes.data(), length);
+    m_byType = RD_Buffer;
+    m_wLength = length;
+    m_hData.pData = copy;
   } else {
     if (type != RD_UNKNOWN) VXDATA_REPORT("NULL");
     FreeOwned();
@@ -652,9 +749,9 @@ int CVxkData::SetSerializeData(const BYTE* in, int size) {
   const BYTE type = in[6];
   const BYTE* value = in + 9;
   if (type == RD_string) {
-    std::string text(reinterpret_cast<const char*>(value), strnlen(reinterpret_cast<const char*>(value), length));
+    const char* text = reinterpret_cast<const char*>(value);
     m_nID = id;
-    Set_string(text.c_str());
+    SetText(text, strnlen(text, length));
   } else if (type == RD_Buffer) {
     m_nID = id;
     Set_Buffer(value, length);
@@ -676,76 +773,236 @@ int CVxkData::SetSerializeData(const BYTE* in, int size) {
 }
 
 // ---------------------------------------------------------------------------------
+// CVxkDataIndex
+
+namespace {
+constexpr size_t kMinIndexSlots = 16;
+// The item array's next capacity when it is full.
+size_t Grown(size_t size) { return std::max<size_t>(16, 2 * size); }
+}  // namespace
+
+CVxkDataIndex::CVxkDataIndex(const CVxkDataIndex& other)
+    : m_nMask(other.m_nMask), m_nShift(other.m_nShift), m_nCount(other.m_nCount) {
+  if (other.m_slots) {
+    m_slots = std::make_unique_for_overwrite<Slot[]>(m_nMask + 1);
+    std::memcpy(m_slots.get(), other.m_slots.get(), (m_nMask + 1) * sizeof(Slot));
+  }
+}
+
+CVxkDataIndex& CVxkDataIndex::operator=(const CVxkDataIndex& other) {
+  if (this != &other) *this = CVxkDataIndex(other);
+  return *this;
+}
+
+CVxkDataIndex::CVxkDataIndex(CVxkDataIndex&& other) noexcept
+    : m_slots(std::move(other.m_slots)), m_nMask(other.m_nMask), m_nShift(other.m_nShift), m_nCount(other.m_nCount) {
+  other.m_nMask = 0;
+  other.m_nShift = 64;
+  other.m_nCount = 0;
+}
+
+CVxkDataIndex& CVxkDataIndex::operator=(CVxkDataIndex&& other) noexcept {
+  if (this != &other) {
+    m_slots = std::move(other.m_slots);
+    m_nMask = other.m_nMask;
+    m_nShift = other.m_nShift;
+    m_nCount = other.m_nCount;
+    other.m_nMask = 0;
+    other.m_nShift = 64;
+    other.m_nCount = 0;
+  }
+  return *this;
+}
+
+// Fibonacci hashing from the top bits: the ids of one message differ in their low
+// code bits, those of a whole table also in the device bits.
+size_t CVxkDataIndex::Home(UINT id) const {
+  return static_cast<size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+}
+
+int CVxkDataIndex::Find(UINT id) const {
+  if (!m_nCount) return -1;
+  for (size_t i = Home(id);; i = (i + 1) & m_nMask) {
+    const Slot& s = m_slots[i];
+    if (s.pos < 0) return -1;
+    if (s.id == id) return s.pos;
+  }
+}
+
+void CVxkDataIndex::Rehash(size_t slots) {
+  std::unique_ptr<Slot[]> old = std::move(m_slots);
+  const size_t oldSlots = old ? m_nMask + 1 : 0;
+  m_slots = std::make_unique_for_overwrite<Slot[]>(slots);
+  std::memset(m_slots.get(), 0xFF, slots * sizeof(Slot));  // every pos -1: free
+  m_nMask = slots - 1;
+  m_nShift = 64 - std::countr_zero(slots);
+  for (size_t i = 0; i < oldSlots; ++i) {
+    if (old[i].pos < 0) continue;
+    size_t j = Home(old[i].id);
+    while (m_slots[j].pos >= 0) j = (j + 1) & m_nMask;
+    m_slots[j] = old[i];
+  }
+}
+
+void CVxkDataIndex::Reserve(size_t count) {
+  // At most half the slots in use keeps the probe runs short.
+  size_t slots = std::max(kMinIndexSlots, std::bit_ceil(2 * count));
+  if (!m_slots || slots > m_nMask + 1) Rehash(slots);
+}
+
+CVxkDataIndex::Slot& CVxkDataIndex::Claim(UINT id, int pos) {
+  // Grown fourfold: a group is mostly built item by item, and a rehash walks it all.
+  if (!m_slots || 2 * (m_nCount + 1) > m_nMask + 1) Reserve(4 * (m_nCount + 1));
+  size_t i = Home(id);
+  for (; m_slots[i].pos >= 0; i = (i + 1) & m_nMask)
+    if (m_slots[i].id == id) return m_slots[i];
+  m_slots[i] = Slot{id, pos};
+  ++m_nCount;
+  return m_slots[i];
+}
+
+void CVxkDataIndex::Set(UINT id, int pos) { Claim(id, pos).pos = pos; }
+
+int CVxkDataIndex::Insert(UINT id, int pos) {
+  const Slot& s = Claim(id, pos);
+  return s.pos == pos ? -1 : s.pos;
+}
+
+void CVxkDataIndex::Erase(UINT id) {
+  if (!m_nCount) return;
+  size_t i = Home(id);
+  for (; m_slots[i].id != id; i = (i + 1) & m_nMask)
+    if (m_slots[i].pos < 0) return;
+  if (m_slots[i].pos < 0) return;
+  // Backward shift: every later entry of the run that may sit in the freed slot moves
+  // there, so no look-up stops early at the hole.
+  for (size_t j = i;;) {
+    j = (j + 1) & m_nMask;
+    if (m_slots[j].pos < 0) break;
+    const size_t home = Home(m_slots[j].id);
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    m_slots[i] = m_slots[j];
+    i = j;
+  }
+  m_slots[i].pos = -1;
+  --m_nCount;
+}
+
+void CVxkDataIndex::Clear() {
+  if (!m_nCount) return;
+  std::memset(m_slots.get(), 0xFF, (m_nMask + 1) * sizeof(Slot));
+  m_nCount = 0;
+}
+
+// ---------------------------------------------------------------------------------
 // CVxkDataGroup
 
 CVxkDataGroup::CVxkDataGroup() = default;
 
-CVxkDataGroup::CVxkDataGroup(const CVxkDataGroup& group) {
-  m_items.reserve(group.m_items.size());
-  m_index.reserve(group.m_items.size());
-  for (const auto& item : group.m_items) Add(*item);
-}
+CVxkDataGroup::CVxkDataGroup(const CVxkDataGroup& group) { CopyFrom(group); }
 
 CVxkDataGroup& CVxkDataGroup::operator=(const CVxkDataGroup& group) {
   if (this == &group) return *this;
   RemoveAll();
-  m_items.reserve(group.m_items.size());
-  m_index.reserve(group.m_items.size());
-  for (const auto& item : group.m_items) Add(*item);
+  CopyFrom(group);
   return *this;
+}
+
+// Into an empty group: as adding every item of the source in order.
+void CVxkDataGroup::CopyFrom(const CVxkDataGroup& group) {
+  m_items.reserve(group.m_items.size());
+  if (group.m_index.Size() == group.m_items.size()) {
+    // Every id once, each indexed: the copy's index is the source's.
+    for (const CVxkData& item : group.m_items) m_items.push_back(item);
+    m_index = group.m_index;
+    return;
+  }
+  // Repeated ids fold into one item each, as Add folds them.
+  m_index.Reserve(group.m_items.size());
+  for (const CVxkData& item : group.m_items) Add(item);
 }
 
 CVxkDataGroup::CVxkDataGroup(CVxkDataGroup&& group) noexcept
     : m_items(std::move(group.m_items)), m_index(std::move(group.m_index)) {
   group.m_items.clear();
-  group.m_index.clear();
+  group.m_index.Clear();
 }
 
 CVxkDataGroup& CVxkDataGroup::operator=(CVxkDataGroup&& group) noexcept {
   if (this == &group) return *this;
   RemoveAll();
   m_items.swap(group.m_items);
-  m_index.swap(group.m_index);
+  std::swap(m_index, group.m_index);
   return *this;
 }
 
-CVxkDataGroup::~CVxkDataGroup() { RemoveAll(); }
+CVxkDataGroup::~CVxkDataGroup() = default;
+
+void CVxkDataGroup::Append(CVxkData&& item) {
+  if (m_items.size() == m_items.capacity()) {
+    // `item` may be one of ours (a duplicate the index does not name): keep it safe
+    // from the move to the larger array.
+    CVxkData keep(std::move(item));
+    m_items.reserve(Grown(m_items.size()));
+    m_items.push_back(std::move(keep));
+  } else {
+    m_items.push_back(std::move(item));
+  }
+}
 
 int CVxkDataGroup::Add(const CVxkData& item) {
-  auto it = m_index.find(item.m_nID);
-  if (it != m_index.end()) {
-    SetAt(it->second, item);
-  } else {
-    m_items.push_back(std::make_unique<CVxkData>(item));
-    m_index[item.m_nID] = GetSize() - 1;
-  }
+  const int pos = m_index.Insert(item.m_nID, GetSize());
+  if (pos >= 0)
+    SetAt(pos, item);
+  else
+    Append(CVxkData(item));
   return GetSize();
 }
 
-int CVxkDataGroup::Add(char value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned char value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(short value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned short value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(int value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned int value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(long value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(unsigned long value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(float value, UINT id) { return Add(CVxkData(value, id)); }
-int CVxkDataGroup::Add(double value, UINT id) { return Add(CVxkData(value, id)); }
+int CVxkDataGroup::Add(CVxkData&& item) {
+  // Those the copy reports on or refuses keep the copy's way.
+  if (item.CopiesOddly()) return Add(static_cast<const CVxkData&>(item));
+  const int pos = m_index.Insert(item.m_nID, GetSize());
+  if (pos >= 0)
+    m_items[static_cast<size_t>(pos)] = std::move(item);
+  else
+    Append(std::move(item));
+  return GetSize();
+}
+
+// A scalar is set where it goes: no item is built only to be moved in.
+#define VXDATA_ADD_SCALAR(CType, Setter)                                                 \
+  int CVxkDataGroup::Add(CType value, UINT id) {                                         \
+    const int pos = m_index.Insert(id, GetSize());                                       \
+    if (pos >= 0) {                                                                      \
+      m_items[static_cast<size_t>(pos)].Setter(value);                                   \
+    } else {                                                                             \
+      if (m_items.size() == m_items.capacity()) m_items.reserve(Grown(m_items.size())); \
+      m_items.emplace_back(value, id);                                                   \
+    }                                                                                    \
+    return GetSize();                                                                    \
+  }
+VXDATA_ADD_SCALAR(char, Set_char)
+VXDATA_ADD_SCALAR(unsigned char, Set_BYTE)
+VXDATA_ADD_SCALAR(short, Set_short)
+VXDATA_ADD_SCALAR(unsigned short, Set_WORD)
+VXDATA_ADD_SCALAR(int, Set_int)
+VXDATA_ADD_SCALAR(unsigned int, Set_UINT)
+VXDATA_ADD_SCALAR(long, Set_long)
+VXDATA_ADD_SCALAR(unsigned long, Set_DWORD)
+VXDATA_ADD_SCALAR(float, Set_float)
+VXDATA_ADD_SCALAR(double, Set_double)
+#undef VXDATA_ADD_SCALAR
 int CVxkDataGroup::Add(const char* text, UINT id) { return Add(CVxkData(text, id)); }
 int CVxkDataGroup::Add(const BYTE* bytes, WORD length, UINT id) { return Add(CVxkData(bytes, length, id)); }
 
-int CVxkDataGroup::Add_DWORD(DWORD value, UINT id) {
-  CVxkData item;
-  item.SetID(id);
-  item.Set_DWORD(value);
-  return Add(item);
-}
+int CVxkDataGroup::Add_DWORD(DWORD value, UINT id) { return Add(static_cast<unsigned long>(value), id); }
 
 int CVxkDataGroup::Add(const CVxkDataGroup& group) {
   // By position, so that merging a group into itself is safe.
   for (int i = 0, n = group.GetSize(); i < n; ++i) {
-    const CVxkData& item = *group.m_items[static_cast<size_t>(i)];
+    const CVxkData& item = group.m_items[static_cast<size_t>(i)];
     if (item.m_byType >= RD_char && item.m_byType <= RD_Buffer && item.m_nID != 0) Add(item);
   }
   return GetSize();
@@ -757,15 +1014,15 @@ template <typename Pred>
 void CVxkDataGroup::RemoveWhere(Pred remove) {
   size_t keep = 0, first = m_items.size();
   for (size_t i = 0; i < m_items.size(); ++i) {
-    if (remove(*m_items[i])) {
-      m_index.erase(m_items[i]->m_nID);
+    if (remove(m_items[i])) {
+      m_index.Erase(m_items[i].m_nID);
       if (first == m_items.size()) first = i;
       continue;
     }
     if (keep != i) m_items[keep] = std::move(m_items[i]);
     ++keep;
   }
-  m_items.resize(keep);
+  m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(keep), m_items.end());
   Reindex(static_cast<int>(first));
 }
 
@@ -776,12 +1033,12 @@ CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
   }
   // An id counts as in the other group when any of its items holds it, also an
   // earlier duplicate that the index no longer names.
-  const bool indexComplete = group.m_index.size() == group.m_items.size();
+  const bool indexComplete = group.m_index.Size() == group.m_items.size();
   auto holds = [&](UINT id) {
-    if (group.m_index.count(id)) return true;
+    if (group.m_index.Find(id) >= 0) return true;
     if (indexComplete) return false;
     for (const auto& item : group.m_items)
-      if (item->m_nID == id) return true;
+      if (item.m_nID == id) return true;
     return false;
   };
   RemoveWhere([&](const CVxkData& item) { return holds(item.m_nID); });
@@ -789,8 +1046,8 @@ CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
 }
 
 CVxkData& CVxkDataGroup::operator[](UINT id) {
-  auto it = m_index.find(id);
-  if (it != m_index.end()) return *m_items[static_cast<size_t>(it->second)];
+  const int pos = m_index.Find(id);
+  if (pos >= 0) return m_items[static_cast<size_t>(pos)];
   VXDATA_REPORT("NULL");
   // A write through an earlier miss must not show in this one.
   m_spare = CVxkData();
@@ -798,59 +1055,57 @@ CVxkData& CVxkDataGroup::operator[](UINT id) {
 }
 
 const CVxkData& CVxkDataGroup::operator[](UINT id) const {
-  auto it = m_index.find(id);
-  if (it != m_index.end()) return *m_items[static_cast<size_t>(it->second)];
+  const int pos = m_index.Find(id);
+  if (pos >= 0) return m_items[static_cast<size_t>(pos)];
   VXDATA_REPORT("NULL");
   return EmptyItem();
 }
 
 const CVxkData& CVxkDataGroup::GetAt(int nIndex) const {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return EmptyItem();
-  return *m_items[static_cast<size_t>(nIndex)];
+  return m_items[static_cast<size_t>(nIndex)];
 }
 
 UINT CVxkDataGroup::GetID(int nIndex) const {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return 0xFFFFFFFFu;
-  return m_items[static_cast<size_t>(nIndex)]->m_nID;
+  return m_items[static_cast<size_t>(nIndex)].m_nID;
 }
 
 void CVxkDataGroup::SetAt(int nIndex, const CVxkData& item) {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return;
-  CVxkData& target = *m_items[static_cast<size_t>(nIndex)];
+  CVxkData& target = m_items[static_cast<size_t>(nIndex)];
   const UINT old = target.m_nID;
   target = item;
   if (target.m_nID != old) {
     // The earlier id no longer names this position.
-    auto it = m_index.find(old);
-    if (it != m_index.end() && it->second == nIndex) m_index.erase(it);
+    if (m_index.Find(old) == nIndex) m_index.Erase(old);
   }
-  m_index[target.m_nID] = nIndex;
+  m_index.Set(target.m_nID, nIndex);
 }
 
 int CVxkDataGroup::GetIndex(UINT id) const {
-  auto it = m_index.find(id);
-  return it == m_index.end() ? -1 : it->second;
+  return m_index.Find(id);
 }
 
 void CVxkDataGroup::Reindex(int from) {
-  for (size_t j = static_cast<size_t>(from); j < m_items.size(); ++j) m_index[m_items[j]->m_nID] = static_cast<int>(j);
+  for (size_t j = static_cast<size_t>(from); j < m_items.size(); ++j) m_index.Set(m_items[j].m_nID, static_cast<int>(j));
 }
 
 int CVxkDataGroup::RemoveAt(int nIndex) {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return -1;
-  m_index.erase(m_items[static_cast<size_t>(nIndex)]->m_nID);
+  m_index.Erase(m_items[static_cast<size_t>(nIndex)].m_nID);
   m_items.erase(m_items.begin() + nIndex);
   Reindex(nIndex);
   return GetSize();
 }
 
 int CVxkDataGroup::RemoveID(UINT id) {
-  auto it = m_index.find(id);
-  if (it == m_index.end()) {
+  const int pos = m_index.Find(id);
+  if (pos < 0) {
     VXDATA_REPORT("NULL");
     return -1;
   }
-  return RemoveAt(it->second);
+  return RemoveAt(pos);
 }
 
 int CVxkDataGroup::RemoveByType(BYTE type) {
@@ -859,7 +1114,7 @@ int CVxkDataGroup::RemoveByType(BYTE type) {
 }
 
 int CVxkDataGroup::RemoveAll() {
-  m_index.clear();
+  m_index.Clear();
   m_items.clear();
   return 1;
 }
@@ -867,7 +1122,7 @@ int CVxkDataGroup::RemoveAll() {
 void CVxkDataGroup::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<uint32_t>(m_items.size());
-    for (const auto& item : m_items) item->Serialize(ar);
+    for (auto& item : m_items) item.Serialize(ar);
     return;
   }
   RemoveAll();
@@ -879,17 +1134,16 @@ void CVxkDataGroup::Serialize(CArchive& ar) {
     return;
   }
   m_items.reserve(count);
-  m_index.reserve(count);
+  m_index.Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    auto item = std::make_unique<CVxkData>();
-    item->Serialize(ar);
+    CVxkData& item = m_items.emplace_back();
+    item.Serialize(ar);
     if (ar.IsFailed()) {
       RemoveAll();
       return;
     }
     // A repeated id keeps both items; the index names the later one.
-    m_index[item->m_nID] = GetSize();
-    m_items.push_back(std::move(item));
+    m_index.Set(item.m_nID, GetSize() - 1);
   }
 }
 
@@ -908,7 +1162,7 @@ std::string CVxkDataGroup::FormatText(size_t limit) const {
   std::string out =
       n >= kShownItems ? Printf("nSize=[%d]，数据太多，只显示前30笔\r\n", n) : Printf("nSize=[%d]\r\n", n);
   for (int i = 0; i < n && i < kShownItems && out.size() < limit; ++i) {
-    out += m_items[static_cast<size_t>(i)]->FormatLine();
+    out += m_items[static_cast<size_t>(i)].FormatLine();
     out += "\r\n";
   }
   return out;
@@ -941,7 +1195,7 @@ int CVxkDataGroup::GetSerializeData(BYTE* out, int size) const {
   }
   int used = 0;
   // An item that does not fit is left out; later, smaller ones may still fit.
-  for (const auto& item : m_items) used += item->GetSerializeData(out + used, size - used);
+  for (const auto& item : m_items) used += item.GetSerializeData(out + used, size - used);
   return used;
 }
 
@@ -953,7 +1207,7 @@ int CVxkDataGroup::SetSerializeData(const BYTE* in, int size) {
     scratch.m_nID = 0;
     int step = scratch.SetSerializeData(in + pos, size - pos);
     if (step == 0) break;
-    if (scratch.m_nID != 0) Add(scratch);
+    if (scratch.m_nID != 0) Add(std::move(scratch));
     pos += step;
   }
   return pos;

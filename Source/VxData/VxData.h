@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <unordered_map>  // callers have long had it from here
 #include <vector>
 
 #include "VxPlatform/Archive.h"
@@ -72,6 +72,10 @@ class CVxkData {
   CVxkData(const BYTE* bytes, WORD length, UINT id);  // RD_Buffer, owned copy
   CVxkData(const CVxkData& item);
   CVxkData& operator=(const CVxkData& item);
+  // Take the value over, the owned text or buffer without a copy; the source is left
+  // the empty item.
+  CVxkData(CVxkData&& item) noexcept;
+  CVxkData& operator=(CVxkData&& item) noexcept;
   virtual ~CVxkData();
 
   CVxkData& operator=(char value);
@@ -185,9 +189,54 @@ class CVxkData {
 
  private:
   void FreeOwned();
+  void TakeOver(CVxkData& item) noexcept;
   void SetScalar(BYTE type, WORD length, const void* value);
+  // Set_string of the `size` characters at `text` (no NUL needed).
+  int SetText(const char* text, size_t size);
+  // Takes `copy` (from new[], NUL at `length` - 1) as the item's text.
+  void TakeText(char* copy, WORD length);
+  // A copy that the copy operations treat other than a plain value copy (they report,
+  // or leave the target unchanged).
+  bool CopiesOddly() const { return m_byType == RD_UNKNOWN || (m_byType == RD_Buffer && m_wLength == 0); }
   std::string FormatLine() const;
   friend class CVxkDataGroup;
+};
+
+// Id -> position of a group: open addressing with linear probing in one flat table,
+// so that a look-up touches one or two cache lines and an insert allocates nothing
+// until the table grows.
+class CVxkDataIndex {
+ public:
+  CVxkDataIndex() = default;
+  CVxkDataIndex(const CVxkDataIndex& other);
+  CVxkDataIndex& operator=(const CVxkDataIndex& other);
+  CVxkDataIndex(CVxkDataIndex&& other) noexcept;
+  CVxkDataIndex& operator=(CVxkDataIndex&& other) noexcept;
+  ~CVxkDataIndex() = default;
+
+  int Find(UINT id) const;  // -1 when absent
+  void Set(UINT id, int pos);
+  // Maps an absent id to `pos` and returns -1; a present id keeps its position, which
+  // is returned.
+  int Insert(UINT id, int pos);
+  void Erase(UINT id);
+  void Clear();  // keeps the table for the next items
+  void Reserve(size_t count);
+  size_t Size() const { return m_nCount; }
+
+ private:
+  struct Slot {
+    UINT id;
+    int pos;  // -1: free
+  };
+  size_t Home(UINT id) const;
+  Slot& Claim(UINT id, int pos);
+  void Rehash(size_t slots);
+
+  std::unique_ptr<Slot[]> m_slots;
+  size_t m_nMask = 0;  // slots - 1; the slot count is a power of two
+  int m_nShift = 64;   // 64 - log2(slots)
+  size_t m_nCount = 0;
 };
 
 class CVxkDataGroup {
@@ -203,6 +252,7 @@ class CVxkDataGroup {
   // Replaces the value of an item with the same id in place, else appends a copy.
   // Returns the new size.
   int Add(const CVxkData& item);
+  int Add(CVxkData&& item);  // as above; a text or buffer is taken over, not copied
   int Add(char value, UINT id);
   int Add(unsigned char value, UINT id);
   int Add(short value, UINT id);
@@ -222,7 +272,8 @@ class CVxkDataGroup {
   CVxkDataGroup& operator-(const CVxkDataGroup& group);
 
   // The item with that id; when absent, an empty spare item. Do not change the id of
-  // an item through the non-const form (use SetAt).
+  // an item through the non-const form (use SetAt). A reference from here or GetAt
+  // stays valid until an item with a new id is added or an item is removed.
   CVxkData& operator[](UINT id);
   const CVxkData& operator[](UINT id) const;
   const CVxkData& GetAt(int index) const;
@@ -256,11 +307,15 @@ class CVxkDataGroup {
 
  private:
   void Reindex(int from);
+  void Append(CVxkData&& item);
+  void CopyFrom(const CVxkDataGroup& group);
   template <typename Pred>
   void RemoveWhere(Pred remove);
   std::string FormatText(size_t limit) const;
 
-  std::vector<std::unique_ptr<CVxkData>> m_items;  // heap items: references stay valid
+  // The items themselves, in order: a scalar costs no allocation of its own. A
+  // reference to an item stays valid until one is appended or removed.
+  std::vector<CVxkData> m_items;
   CVxkData m_spare;
-  std::unordered_map<UINT, int> m_index;  // id -> position
+  CVxkDataIndex m_index;
 };

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "VxSecret/VxSecret.h"
@@ -50,8 +51,16 @@ bool AddItemValue(const NET_PDU_DATA& item, UINT id, CVxkDataGroup& out) {
       return AddNumber<float, float>(item, id, out);
     case NET_TYPE_DOUBLE:
       return AddNumber<double, double>(item, id, out);
-    case NET_TYPE_STRING:
-      return out.Add(PduItemText(item).c_str(), id) > 0;
+    case NET_TYPE_STRING: {
+      // A text item is at most 255 bytes: copied on the stack, so that the value's own
+      // copy is the text's only allocation.
+      char text[256];
+      const size_t n = item.ParaData ? item.ParaLen : 0;
+      static_assert(sizeof text > 255, "ParaLen is a byte");
+      if (n) std::memcpy(text, item.ParaData, n);
+      text[n] = 0;
+      return out.Add(text, id) > 0;
+    }
     case NET_TYPE_BUFFER:
       // A value cannot hold an empty buffer.
       return item.ParaLen > 0 && out.Add(item.ParaData, WORD(item.ParaLen), id) > 0;

@@ -46,6 +46,18 @@ inline std::vector<BYTE> Flat(const CVxkData& item) {
   return out;
 }
 
+// The item's text line, whatever its length.
+inline std::string Line(const CVxkData& item) {
+  for (size_t size : {size_t(512), size_t(VXDATA_TEXT_BUFFER + 100)}) {
+    std::string text(size, '\0');
+    const int n = item.Format(text.data(), static_cast<int>(size));
+    if (n < 0) return {};
+    text.resize(static_cast<size_t>(n));
+    if (text.size() + 1 < size) return text;  // not cut
+  }
+  return {};
+}
+
 // An item as the archive reader makes it from a head with any type code.
 inline CVxkData FromHead(UINT id, BYTE type, WORD length) {
   CArchive w;

@@ -136,9 +136,13 @@ TEST(ReplyDecode, WhatTheWalkTakes) {
 }
 
 TEST(ReplyDecode, TextWithoutNulIsTheWholeItem) {
-  CVxkDataGroup g = Decode(Reply(NET_CMD_RATING_REPLY, "02 00 0B 05 31 32 33 34 35 03 00 0B 02 41 00"));
+  std::string longest = "04 00 0B FF";  // the longest text an item can carry, no NUL
+  for (int i = 0; i < 255; ++i) longest += " 5A";
+  CVxkDataGroup g =
+      Decode(Reply(NET_CMD_RATING_REPLY, "02 00 0B 05 31 32 33 34 35 03 00 0B 02 41 00 " + longest));
   EXPECT_STREQ(g[Id(7, 5, 2)].Get_string(), "12345");
   EXPECT_STREQ(g[Id(7, 5, 3)].Get_string(), "A");
+  EXPECT_EQ(std::string(g[Id(7, 5, 4)].Get_string()), std::string(255, 'Z'));
 }
 
 TEST(ReplyDecode, StateWordRewrites) {
