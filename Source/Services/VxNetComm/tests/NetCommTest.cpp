@@ -700,7 +700,7 @@ TEST_F(NetCommTest, DeletingTheLinkEndsACycleUnderWay) {
   NetCommTiming t = Manual();
   t.pollThread = true;
   t.periodMs = 10;
-  t.pacingMs = 1000;  // a cycle of ten adapters takes 20 s
+  t.pacingMs = 600000;  // a cycle of ten adapters takes 200 minutes: only the close ends its wait
   Start(2, true, t);
   SimAdapter sim;
   sim.SetSilent(true);
