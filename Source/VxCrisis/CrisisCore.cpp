@@ -189,13 +189,15 @@ void CCrisisCore::Evaluate() {
   Watch("crisis shutdown (%s), kind %d: \"%s\" gave %d\n", why, kind, Join(command).c_str(), result);
 }
 
-std::chrono::milliseconds CCrisisCore::TimeToNextDue(std::chrono::milliseconds most) {
+std::optional<std::chrono::milliseconds> CCrisisCore::TimeToNextDue() {
   std::lock_guard<std::mutex> l(m_cs);
   const auto now = m_clock();
-  std::chrono::milliseconds wait = most;
-  for (const auto& d : m_due)
-    if (d) wait = std::min(wait, std::max(std::chrono::milliseconds(0),
-                                          std::chrono::ceil<std::chrono::milliseconds>(*d - now)));
+  std::optional<std::chrono::milliseconds> wait;
+  for (const auto& d : m_due) {
+    if (!d) continue;
+    const auto left = std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(*d - now));
+    if (!wait || left < *wait) wait = left;
+  }
   return wait;
 }
 

@@ -49,8 +49,8 @@ class CCrisisCore {
   // Runs the shutdown when a countdown has ended or a shutdown was requested.
   void Evaluate();
 
-  // How long until the nearest countdown ends, at most `most`.
-  std::chrono::milliseconds TimeToNextDue(std::chrono::milliseconds most);
+  // How long until the nearest countdown ends; none while no countdown runs.
+  std::optional<std::chrono::milliseconds> TimeToNextDue();
 
   tagCRISIS_RULES Settings();
   bool Pending(int cause);

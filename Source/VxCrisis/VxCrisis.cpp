@@ -80,14 +80,19 @@ class CVxCrisisImpl {
   CCrisisCore& Core() { return *m_pCore; }
 
  private:
-  // Waits for the next due countdown (looking again at least every second) or a wake
-  // from a message, then carries out what is due.
+  // Waits for the end of the nearest countdown, or without limit while none runs, or
+  // for a wake from a message (which is what starts a countdown), then carries out what
+  // is due.
   void Loop() {
     for (;;) {
-      const auto timeout = m_pCore->TimeToNextDue(std::chrono::seconds(1));
+      const auto timeout = m_pCore->TimeToNextDue();
       {
         std::unique_lock<std::mutex> l(m_csWake);
-        m_cvWake.wait_for(l, timeout, [this] { return m_bWake || m_bStop; });
+        const auto woken = [this] { return m_bWake || m_bStop; };
+        if (timeout)
+          m_cvWake.wait_for(l, *timeout, woken);
+        else
+          m_cvWake.wait(l, woken);
         if (m_bStop) return;
         m_bWake = false;
       }
@@ -124,3 +129,6 @@ unsigned CrisisTestAccess::Delay(CVxCrisis& crisis, int cause) {
   return crisis.m_pImpl->Core().Settings().nDelay.at(static_cast<size_t>(cause));
 }
 bool CrisisTestAccess::Pending(CVxCrisis& crisis, int cause) { return crisis.m_pImpl->Core().Pending(cause); }
+std::optional<std::chrono::milliseconds> CrisisTestAccess::TimeToNextDue(CVxCrisis& crisis) {
+  return crisis.m_pImpl->Core().TimeToNextDue();
+}

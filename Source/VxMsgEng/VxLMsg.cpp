@@ -1,8 +1,10 @@
 #include "VxLMsg.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "LMsgTesting.h"
 #include "MsgPump.h"
@@ -102,6 +105,11 @@ class CVxkLocalMsgThread {
   CVxLMsg::Timing m_timing;
   bool m_bInitCalled = false;
 
+  // Called by the process's heartbeat: refreshes the heartbeat of an engine that waits
+  // idle for messages. A busy engine beats for itself at every message, and one that is
+  // stuck in a delivery must look stalled to senders, so it is left alone.
+  void IdleBeat();
+
   // Test hooks.
   void SetPaused(bool paused);
   int ReaderSlot() const { return m_nReader; }
@@ -147,9 +155,14 @@ class CVxkLocalMsgThread {
   void Run();
   void Deliver(int slot);
   bool ParkIfPaused();
+  bool PauseRequested() {
+    std::lock_guard<std::mutex> g(m_pauseLock);
+    return m_bPaused;
+  }
 
   std::atomic<bool> m_bStop{false};
   std::atomic<bool> m_bEnded{false};
+  std::atomic<bool> m_bWaiting{false};  // the engine thread sleeps until a change
   std::unique_ptr<vxp::NamedObject> m_hFileMapping;
   std::unique_ptr<vxp::NamedMutex> m_hMutex;
   HWND m_hWnd = nullptr;
@@ -179,6 +192,95 @@ class CVxkLocalMsgThread {
   bool m_bPaused = false;
   bool m_bParked = false;
   std::atomic<int> m_nBackPressureWaits{0};
+};
+
+// One thread per process refreshes the heartbeat of every engine that waits idle for
+// messages, so an engine's own thread sleeps until a message or a stop comes, and a
+// quiet process wakes once per heartbeat period instead of once per engine.
+class CHeartbeat {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Lives as long as the process; its thread starts with the first engine.
+  static CHeartbeat& Get() {
+    static CHeartbeat* h = [] {
+      auto* made = new CHeartbeat;
+      pthread_atfork([] { Get().m_lock.lock(); }, [] { Get().m_lock.unlock(); }, [] { Get().AfterFork(); });
+      return made;
+    }();
+    return *h;
+  }
+  void Add(CVxkLocalMsgThread* engine, std::chrono::milliseconds every) {
+    if (every <= std::chrono::milliseconds::zero()) every = std::chrono::seconds(1);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_entries.push_back({engine, every, Clock::now() + every});
+    if (!m_bRunning) {
+      m_bRunning = true;
+      std::thread([this] { Run(); }).detach();
+    }
+    m_changed.notify_all();
+  }
+  // Once it returns, no beat on `engine` is under way and none will start.
+  void Remove(CVxkLocalMsgThread* engine) {
+    std::unique_lock<std::mutex> g(m_lock);
+    std::erase_if(m_entries, [&](const Entry& e) { return e.engine == engine; });
+    m_changed.wait(g, [&] { return m_pBeating != engine; });
+  }
+
+ private:
+  struct Entry {
+    CVxkLocalMsgThread* engine;
+    std::chrono::milliseconds every;
+    Clock::time_point due;
+  };
+
+  void Run() {
+    std::unique_lock<std::mutex> g(m_lock);
+    std::vector<CVxkLocalMsgThread*> due;
+    for (;;) {
+      if (m_entries.empty()) {
+        m_changed.wait(g);
+        continue;
+      }
+      const Clock::time_point now = Clock::now();
+      Clock::time_point next = m_entries.front().due;
+      for (const Entry& e : m_entries) next = std::min(next, e.due);
+      if (next > now) {
+        m_changed.wait_until(g, next);
+        continue;
+      }
+      // What is due within half its period beats now too: engines of one period share
+      // a wake-up from then on, and none goes longer than its period without a beat.
+      due.clear();
+      for (Entry& e : m_entries) {
+        if (e.due - now > e.every / 2) continue;
+        e.due = now + e.every;
+        due.push_back(e.engine);
+      }
+      for (CVxkLocalMsgThread* engine : due) {
+        if (std::none_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.engine == engine; }))
+          continue;  // removed meanwhile
+        m_pBeating = engine;
+        g.unlock();
+        engine->IdleBeat();
+        g.lock();
+        m_pBeating = nullptr;
+        m_changed.notify_all();
+      }
+    }
+  }
+  // The child of a fork has none of the parent's threads or engines.
+  void AfterFork() {
+    m_entries.clear();
+    m_pBeating = nullptr;
+    m_bRunning = false;
+    m_lock.unlock();
+  }
+
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<Entry> m_entries;
+  CVxkLocalMsgThread* m_pBeating = nullptr;
+  bool m_bRunning = false;
 };
 
 CVxkLocalMsgThread::~CVxkLocalMsgThread() {
@@ -307,6 +409,7 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
     Run();
   });
   m_nTag = started.get();
+  CHeartbeat::Get().Add(this, m_timing.idleWake);
   LMSG_WATCH(200, "初始化成功本地引擎,EngName=[%s],hWnd=[%ld],uMsg=[%u]\n", name, reinterpret_cast<long>(m_hWnd),
              m_uMsg);
   return 1;
@@ -361,7 +464,12 @@ void CVxkLocalMsgThread::Run() {
     m_hMutex->Unlock();
 
     if (unread == 0) {
-      m_hMutex->WaitChange(seen, m_timing.idleWake);
+      // A stop or pause request is looked at after the counter was read: one that came
+      // before has bumped it, so the wait cannot miss it.
+      if (m_bStop || PauseRequested()) continue;
+      m_bWaiting = true;
+      m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1));
+      m_bWaiting = false;
       continue;
     }
     for (int i = 0; i < unread && !m_bStop; ++i) {
@@ -429,8 +537,21 @@ void CVxkLocalMsgThread::Deliver(int slot) {
   }
 }
 
+void CVxkLocalMsgThread::IdleBeat() {
+  // Under the pause lock: once SetPaused returns, no beat comes any more.
+  std::lock_guard<std::mutex> p(m_pauseLock);
+  if (m_bPaused || !m_bWaiting || m_bStop) return;
+  if (!Locked(Lock())) return;
+  // The reader slot changes only under the channel mutex.
+  const bool ours = m_nReader >= 0 && ReadPtr(m_nReader) >= 0 && ReadPtr(m_nReader) < LMSG_ARR_SIZE;
+  if (ours) Beat(m_nReader) = Now();
+  m_hMutex->Unlock();
+  if (!ours) m_hMutex->Notify();  // the slot was reclaimed: the engine thread rejoins
+}
+
 void CVxkLocalMsgThread::Stop() {
   if (!m_thread.joinable()) return;
+  CHeartbeat::Get().Remove(this);
   m_bStop = true;
   {
     std::lock_guard<std::mutex> g(m_pauseLock);

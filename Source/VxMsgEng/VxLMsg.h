@@ -69,7 +69,8 @@ class CVxLMsg {
     // A full reader whose heartbeat is this old is dead or stalled: senders do not wait
     // for it (its slot is still reclaimed only after reclaimAge).
     std::chrono::seconds staleAfter{3};
-    // A quiet engine still wakes this often to refresh its heartbeat.
+    // How often a quiet engine's heartbeat is refreshed (by the process's one
+    // heartbeat thread; the engine thread itself sleeps until a message comes).
     std::chrono::milliseconds idleWake{1000};
     // The heartbeat clock; empty: LMsgHeartbeatNow.
     std::function<int32_t()> clock;

@@ -91,6 +91,10 @@ bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (word->load(std::memory_order_acquire) != seen) return true;
+    if (timeout.count() < 0) {
+      Futex(word, FUTEX_WAIT, seen, nullptr);
+      continue;
+    }
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     timespec rel {};

@@ -350,7 +350,8 @@ int CDispatchThread::Run() {
   Packet p;
   {
     std::unique_lock<std::mutex> g(m_lock);
-    m_cv.wait_for(g, std::chrono::seconds(1), [&] { return m_bStop || !m_queue.empty(); });
+    // Stop() sets the flag under the lock and wakes us: no need to look on a timer.
+    m_cv.wait(g, [&] { return m_bStop || !m_queue.empty(); });
     if (m_bStop) return 0;
     if (m_queue.empty()) return 1;
     p = std::move(m_queue.front());

@@ -89,6 +89,7 @@ class CThreadProcess {
   bool m_bHandle = false;    // the worker has not been stopped or joined yet
   bool m_bStarted = false;   // the worker has published its id
   bool m_bStop = false;      // the stop event is set
+  bool m_bWake = false;      // WakeThread was called: the next Sleep ends at once
   bool m_bEnded = false;     // the worker's body has finished (its stop event released)
   bool m_bOrphaned = false;  // the owner is gone or gave up: the worker must not call it
 };
@@ -231,14 +232,24 @@ int CVxThread::Sleep(int ms) {
   if (!p.m_bCreated || p.m_bEnded) return 0;
   for (;;) {
     if (p.m_bStop) return 0;
-    const bool timeUp = ms >= 0 && std::chrono::steady_clock::now() >= deadline;
+    const bool timeUp = p.m_bWake || (ms >= 0 && std::chrono::steady_clock::now() >= deadline);
     // A suspended worker stays in its sleep until it is resumed.
-    if (timeUp && !(onWorker && p.m_nSuspend > 0)) return 1;
+    if (timeUp && !(onWorker && p.m_nSuspend > 0)) {
+      p.m_bWake = false;
+      return 1;
+    }
     if (timeUp || ms < 0)
       p.m_cv.wait(l);
     else
       p.m_cv.wait_until(l, deadline);
   }
+}
+
+void CVxThread::WakeThread() {
+  CThreadProcess& p = *m_pProcess;
+  std::lock_guard<std::mutex> l(p.m_lock);
+  p.m_bWake = true;
+  p.m_cv.notify_all();
 }
 
 int CVxThread::SuspendThread() {

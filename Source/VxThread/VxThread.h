@@ -44,6 +44,10 @@ class CVxThread {
   // Waits up to `ms` milliseconds (negative: no limit); 1 when the time ran out, 0 when
   // a stop was requested or there is no worker. Meant for the worker.
   int Sleep(int ms);
+  // Ends the worker's current Sleep early, as if its time had run out, or its next one
+  // when it is not sleeping: a worker that waits for work sleeps without a limit and is
+  // woken when work comes.
+  void WakeThread();
   // 1 with a live worker; the worker pauses at its next Sleep or between passes.
   int SuspendThread();
   int ResumeThread();

@@ -41,7 +41,13 @@ bool HasFinalResult(const std::string& answer) {
 CVxBpMsg::CVxBpMsg() = default;
 CVxBpMsg::~CVxBpMsg() = default;
 
-void CVxBpMsg::Stop() { m_bStop = true; }
+void CVxBpMsg::Stop() {
+  {
+    std::lock_guard<std::mutex> g(m_stopLock);
+    m_bStop = true;
+  }
+  m_stopped.notify_all();
+}
 
 int CVxBpMsg::Init(short comPort) {
   if (m_bInit) return 1;
@@ -81,8 +87,8 @@ std::string CVxBpMsg::ReadAnswer(size_t max, DWORD timeoutMs) {
 }
 
 bool CVxBpMsg::Pause(DWORD ms) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  while (!m_bStop && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::unique_lock<std::mutex> l(m_stopLock);
+  m_stopped.wait_for(l, std::chrono::milliseconds(ms), [this] { return m_bStop.load(); });
   return !m_bStop;
 }
 

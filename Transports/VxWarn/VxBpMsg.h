@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "VxPlatform/WinTypes.h"
@@ -46,4 +48,6 @@ class CVxBpMsg {
   int m_bInit = 0;
   std::unique_ptr<CVxComm> m_pVxComm;
   std::atomic<bool> m_bStop{false};
+  std::mutex m_stopLock;
+  std::condition_variable m_stopped;  // ends a pause at once
 };

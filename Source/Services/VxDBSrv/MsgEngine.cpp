@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "DBSrvLog.h"
+#include "Pacer.h"
 #include "VxAPI.h"
 #include "VxDB.h"
 #include "VxPlatform/Profile.h"
@@ -160,6 +161,9 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
     m_Devices.clear();
   }
   int count = m_pVxDB->GetRecordCount();
+  // The announcements are spaced 10 ms apart, counted from the first, so the spacing
+  // does not grow by the time each send takes.
+  CPacer spacing(std::chrono::milliseconds(10));
   for (int row = 0; row < count && !m_pVxDB->IsEof(); ++row) {
     if (m_Cancel && m_Cancel()) {
       Log(300, "device announcements stopped after %d of %d: the service is stopping", row, count);
@@ -188,7 +192,7 @@ int CMsgEngine::Initialize(const char* dbName, const char* host, const char* use
     m_Announce.Add(dev.a_id, g | kArea);
     m_pVxDB->MoveNext();
     SendMsg(m_Announce, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    spacing.Next();
   }
 
   sql = "select p_id ,p_cmdup, dt_id, p_fieldname from t_param where p_cmdup=6 order by p_id";

@@ -90,8 +90,22 @@ std::vector<tagAmbrelInfo> CDataProcess::Table() {
 
 // ---- Queries ------------------------------------------------------------------------
 
-void CDataProcess::Pace() const {
-  if (m_Timing.pacingMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_Timing.pacingMs));
+void CDataProcess::BeginClose() {
+  {
+    std::lock_guard<std::mutex> g(m_CloseLock);
+    m_bClosing = true;
+  }
+  m_Closed.notify_all();
+}
+
+CPacer CDataProcess::RoundPacer() {
+  CPacer::Hooks hooks = m_Timing.pacing;
+  if (!hooks.sleepUntil)
+    hooks.sleepUntil = [this](CPacer::Clock::time_point due) {
+      std::unique_lock<std::mutex> l(m_CloseLock);
+      m_Closed.wait_until(l, due, [this] { return m_bClosing.load(); });
+    };
+  return CPacer(std::chrono::milliseconds(m_Timing.pacingMs), std::move(hooks));
 }
 
 void CDataProcess::SendDataQueryLocked(const tagAmbrelInfo& e) {
@@ -113,12 +127,14 @@ void CDataProcess::SendRatingQueryLocked(const tagAmbrelInfo& e) {
 
 void CDataProcess::QueryAll() {
   size_t count;
+  // One run over both loops: query k of the round is due k steps after its start.
+  CPacer pacer = RoundPacer();
   {
     std::lock_guard<std::mutex> g(m_TableLock);
     for (const tagAmbrelInfo& e : m_Table) {
       if (m_bClosing) return;
       SendDataQueryLocked(e);
-      Pace();
+      pacer.Next();
     }
     count = m_Table.size();
   }
@@ -127,7 +143,7 @@ void CDataProcess::QueryAll() {
   for (const tagAmbrelInfo& e : m_Table) {
     if (m_bClosing) return;
     SendRatingQueryLocked(e);
-    Pace();
+    pacer.Next();
   }
   ++m_nRounds;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "NetCommCore.h"
+#include "Pacer.h"
 #include "VxLMsg.h"
 #include "VxSocket.h"
 #include "VxThread.h"
@@ -28,11 +29,14 @@ namespace netcomm {
 struct NetCommTiming {
   int startWaitMs = 500;   // after the channel is open, before the socket
   int rebindWaitMs = 500;  // between closing and binding again on a port change
-  int pacingMs = 1;        // after each query of a cycle
+  int pacingMs = 1;        // between two queries of a round, against absolute deadlines
   int periodMs = -1;       // between two poll cycles; -1: ItinerantTime minutes
   bool pollThread = true;  // false: cycles run only when asked for
   // The clock of the watch lines on refused replies; empty: the steady clock.
   std::function<std::chrono::steady_clock::time_point()> clock;
+  // The pacing's clock and sleep; empty: the steady clock and a wait that the link's
+  // close ends.
+  CPacer::Hooks pacing;
 };
 
 class CDataProcess;
@@ -62,7 +66,7 @@ class CDataProcess : public CVxSocket {
   // True when it turned receiving on.
   bool SetReceiveSwitch(int on);
   // A query loop under way ends early from now on, so the poll thread stops in time.
-  void BeginClose() { m_bClosing = true; }
+  void BeginClose();
 
   // One poll cycle: data queries, rating queries, then the missed-cycle counters.
   void PollCycle();
@@ -92,7 +96,8 @@ class CDataProcess : public CVxSocket {
   // Everything below that says "Locked" runs under the table lock.
   void SendDataQueryLocked(const tagAmbrelInfo& e);
   void SendRatingQueryLocked(const tagAmbrelInfo& e);
-  void Pace() const;
+  // The pacer of one query round.
+  CPacer RoundPacer();
   void AddDevice(const tagAmbrelInfo& record, UINT code);
   void RemoveDevice(int device);
   void SendControl(const CVxkDataGroup& group);
@@ -120,6 +125,8 @@ class CDataProcess : public CVxSocket {
   std::array<std::atomic<uint64_t>, NETCOMM_SLOTS> m_nSlotEndpoint;
   std::atomic<int> m_nOrderCounter{1};
   std::atomic<bool> m_bClosing{false};
+  std::mutex m_CloseLock;
+  std::condition_variable m_Closed;  // wakes a round's pacing on the close
 
   std::mutex m_SwitchLock;
   int m_nSend = 0;

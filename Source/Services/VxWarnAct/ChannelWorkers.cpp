@@ -22,7 +22,16 @@ void PortFailureBox(const char* text, const char* title, int port) {
 const char* const kBpInitFail = "Bp Communication port:COM%d initialization failed!\r\nPlease check the connect status!";
 const char* const kSmsInitFail = "SMS Communication port:COM%d initialization failed!\r\nPlease check the connect status!";
 
-// Pager and SMS: the modem port goes after FreeTimes idle passes.
+// Pager and SMS: the modem port goes after FreeTimes idle passes, kIdlePassMs apart
+// while the port is held; without a port there is nothing to count and the worker
+// sleeps until a job comes.
+constexpr int kIdlePassMs = 5;
+
+template <class T>
+int IdleWait(CWorkerSender<T>& modem) {
+  return modem.Get() ? kIdlePassMs : -1;
+}
+
 template <class T>
 void IdlePass(int& idle, const tagWARN_CONFIG& config, CWorkerSender<T>& modem) {
   if (idle != 0) --idle;
@@ -67,6 +76,7 @@ int CBpThreadProc::Init() {
 }
 
 void CBpThreadProc::OnPass() { IdlePass(m_nIdle, m_config, m_sender); }
+int CBpThreadProc::IdleWaitMs() { return IdleWait(m_sender); }
 
 void CBpThreadProc::OnJob(std::unique_ptr<tagWARN_BP_JOB> job) {
   WARNACT_WATCH(WATCH_ERROR, "%s", job->szFrom);
@@ -220,6 +230,7 @@ int CSMSThreadProc::Init() {
 }
 
 void CSMSThreadProc::OnPass() { IdlePass(m_nIdle, m_config, m_modem); }
+int CSMSThreadProc::IdleWaitMs() { return IdleWait(m_modem); }
 
 void CSMSThreadProc::OnJob(std::unique_ptr<tagWARN_SMS_JOB> job) {
   const std::string text = std::string(job->szFrom) + ":" + job->szText;

@@ -30,6 +30,7 @@ class CBpThreadProc : public CQueueThreadProc<tagWARN_BP_JOB> {
 
  protected:
   void OnPass() override;
+  int IdleWaitMs() override;
   void OnJob(std::unique_ptr<tagWARN_BP_JOB> job) override;
 
  private:
@@ -77,6 +78,7 @@ class CSMSThreadProc : public CQueueThreadProc<tagWARN_SMS_JOB> {
 
  protected:
   void OnPass() override;
+  int IdleWaitMs() override;
   void OnJob(std::unique_ptr<tagWARN_SMS_JOB> job) override;
 
  private:

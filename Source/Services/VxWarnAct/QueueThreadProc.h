@@ -21,8 +21,9 @@ class CWarnQueue {
   virtual void Enqueue(std::unique_ptr<Job> job) = 0;
 };
 
-// A worker thread that takes the queued jobs one by one, oldest first, and waits 5 ms
-// between idle passes. It is created suspended; the first job resumes it.
+// A worker thread that takes the queued jobs one by one, oldest first; with the queue
+// empty it sleeps until a job or the stop wakes it (or the subclass's idle wait ends).
+// It is created suspended; the first job resumes it.
 template <class Job>
 class CQueueThreadProc : public CVxThread, public CWarnQueue<Job> {
  public:
@@ -36,6 +37,7 @@ class CQueueThreadProc : public CVxThread, public CWarnQueue<Job> {
     while (m_queue.size() >= kWarnQueueMax) m_queue.pop_front();
     m_queue.push_back(std::move(job));
     ResumeThread();
+    WakeThread();
   }
 
   size_t Waiting() const {
@@ -48,6 +50,8 @@ class CQueueThreadProc : public CVxThread, public CWarnQueue<Job> {
   virtual void OnJob(std::unique_ptr<Job> job) = 0;
   // Called first in every pass, idle or not (the modem workers count idle passes).
   virtual void OnPass() {}
+  // How long an idle pass waits for a job, in ms; -1: until one comes.
+  virtual int IdleWaitMs() { return -1; }
 
   int Run() override {
     OnPass();
@@ -63,7 +67,7 @@ class CQueueThreadProc : public CVxThread, public CWarnQueue<Job> {
     if (job)
       OnJob(std::move(job));
     else
-      Sleep(5);
+      Sleep(IdleWaitMs());
     return 1;
   }
 

@@ -82,6 +82,16 @@ void CDevProcess::DueDelayed(WarnClock::time_point now, std::vector<tagDevWarnDe
   }
 }
 
+std::optional<WarnClock::time_point> CDevProcess::NextDelayed() const {
+  std::optional<WarnClock::time_point> next;
+  for (const tagDevWarnDef& def : m_hWarnDefs) {
+    if (!def.tHoldSince) continue;
+    const WarnClock::time_point due = *def.tHoldSince + std::chrono::seconds(def.wd_delay);
+    if (!next || due < *next) next = due;
+  }
+  return next;
+}
+
 void CDevProcess::Commit(tagDevWarnDef& def) {
   def.bOldStatus = def.nNewStatus;
   def.tHoldSince.reset();

@@ -44,6 +44,8 @@ class CDevProcess {
   void Evaluate(WarnClock::time_point now, std::vector<tagDevWarnDef*>& due);
   // The delayed raises whose delay has run out at `now`, without evaluating again.
   void DueDelayed(WarnClock::time_point now, std::vector<tagDevWarnDef*>& due);
+  // When the first delayed raise under way comes due; none when none is under way.
+  std::optional<WarnClock::time_point> NextDelayed() const;
   // The change of `def` was sent.
   static void Commit(tagDevWarnDef& def);
 

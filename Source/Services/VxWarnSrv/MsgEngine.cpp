@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "VxAPI.h"
@@ -48,6 +49,11 @@ CMsgEngine::~CMsgEngine() {
 void CMsgEngine::SetClock(std::function<WarnClock::time_point()> clock) {
   std::lock_guard<std::mutex> g(m_lock);
   m_fnClock = std::move(clock);
+}
+
+WarnClock::time_point CMsgEngine::Now() {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_fnClock();
 }
 
 int CMsgEngine::Open(const char* lpName, int nSize) { return InitEngine(lpName, {}, nullptr, 0, nSize, 128); }
@@ -387,8 +393,41 @@ void CMsgEngine::SetLimit(UINT code, float value) {
 
 void CMsgEngine::Evaluate(CDevProcess& process) {
   m_hDue.clear();
-  process.Evaluate(m_fnClock(), m_hDue);
+  const WarnClock::time_point now = m_fnClock();
+  process.Evaluate(now, m_hDue);
   SendDue(process, m_hDue);
+  if (!m_fnDelayStarted) return;
+  for (const tagDevWarnDef& def : process.m_hWarnDefs) {
+    if (def.tHoldSince == now) {  // started by this evaluation
+      m_fnDelayStarted();
+      return;
+    }
+  }
+}
+
+std::optional<WarnClock::time_point> CMsgEngine::NextDelayed() {
+  std::lock_guard<std::mutex> g(m_lock);
+  std::optional<WarnClock::time_point> next;
+  if (!m_bActive) return next;
+  for (const auto& [device, process] : m_hDevProcessArr) {
+    const auto due = process->NextDelayed();
+    if (due && (!next || *due < *next)) next = due;
+  }
+  return next;
+}
+
+int DelayedCheckWaitMs(std::optional<WarnClock::time_point> next, WarnClock::time_point now, int interval,
+                       bool injectedClock) {
+  if (!next) return injectedClock ? interval : -1;
+  if (*next <= now) return interval;  // due already: its send failed, try again later
+  const long long left = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
+  const long long wait = injectedClock ? std::min<long long>(left, interval) : left;
+  return int(std::min<long long>(wait, std::numeric_limits<int>::max()));
+}
+
+void CMsgEngine::SetDelayStarted(std::function<void()> started) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_fnDelayStarted = std::move(started);
 }
 
 void CMsgEngine::CheckDelayed() {

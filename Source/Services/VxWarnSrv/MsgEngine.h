@@ -44,6 +44,12 @@ enum : UINT {
 // The status of definition wd_id for a device: int 1 raised, 0 cancelled.
 constexpr UINT MSGID_WARN_STATUS(UINT device, UINT wd_id) { return VxMakeDataID(device, DATA_KIND_SYSTEM, wd_id); }
 
+// How long the delayed check sleeps before it looks again, in ms; -1: until woken.
+// `next` is CMsgEngine::NextDelayed, `interval` the retry period after a failed send
+// and, with an injected clock (which can jump without waking anyone), the longest wait.
+int DelayedCheckWaitMs(std::optional<WarnClock::time_point> next, WarnClock::time_point now, int interval,
+                       bool injectedClock);
+
 // Everything the engine's handlers touch. A base listed before CVxLMsg, so it lives
 // until the channel thread has stopped.
 class CMsgEngineData {
@@ -74,6 +80,7 @@ class CMsgEngineData {
   // Tests: decides whether a send goes out (false: it fails).
   std::function<bool(const CVxkDataGroup&)> m_fnSendGate;
   std::vector<tagDevWarnDef*> m_hDue;  // scratch of the evaluations
+  std::function<void()> m_fnDelayStarted;
 };
 
 class CMsgEngine : private CMsgEngineData, public CVxLMsg {
@@ -88,12 +95,19 @@ class CMsgEngine : private CMsgEngineData, public CVxLMsg {
   int Load(const char* lpDbName, const char* lpHost, const char* lpUser, const char* lpPassword);
 
   void OnReceive(CVxkDataGroup* group, UINT param) override;
-  // The one-second check: raises the delayed definitions whose delay has run out.
+  // Raises the delayed definitions whose delay has run out.
   void CheckDelayed();
+  // The earliest deadline of a delayed raise under way (past when its send failed);
+  // none when nothing is under way.
+  std::optional<WarnClock::time_point> NextDelayed();
+  // Called, with the engine's lock held, whenever an evaluation starts a delayed raise,
+  // so that whoever waits for the next deadline looks again.
+  void SetDelayStarted(std::function<void()> started);
   // Prints the sizes of the maps and the devices; 1.
   int GetMapCount();
 
   void SetClock(std::function<WarnClock::time_point()> clock);
+  WarnClock::time_point Now();
 
  private:
   friend struct ::WarnSrvTestAccess;

@@ -19,15 +19,20 @@
 
 namespace warnsrv {
 
-// The one-second loop: raises delayed definitions whose delay has run out.
+// Raises delayed definitions when their delay runs out: it sleeps until the earliest
+// deadline of a raise under way, or until an evaluation starts one. After a failed send
+// it tries again every `nInterval` ms. An injected clock can jump without waking
+// anyone, so with one the thread also looks every `nInterval` ms.
 class CEngineThread : public CVxThread {
  public:
-  CEngineThread(CMsgEngine* pEngine, int nInterval) : m_pEngine(pEngine), m_nInterval(nInterval) {}
+  CEngineThread(CMsgEngine* pEngine, int nInterval, bool bInjectedClock)
+      : m_pEngine(pEngine), m_nInterval(nInterval), m_bInjectedClock(bInjectedClock) {}
   ~CEngineThread() override { ShutdownThread(); }
 
  protected:
   int Run() override {
-    if (!Sleep(m_nInterval)) return 0;  // stopped
+    const int wait = DelayedCheckWaitMs(m_pEngine->NextDelayed(), m_pEngine->Now(), m_nInterval, m_bInjectedClock);
+    if (!Sleep(wait)) return 0;  // stopped
     m_pEngine->CheckDelayed();
     return 1;
   }
@@ -35,6 +40,7 @@ class CEngineThread : public CVxThread {
  private:
   CMsgEngine* m_pEngine;
   int m_nInterval;
+  bool m_bInjectedClock;
 };
 
 }  // namespace warnsrv
@@ -90,6 +96,7 @@ CVxWarnSrv::~CVxWarnSrv() {
 }
 
 void CVxWarnSrv::Stop() {
+  if (m_pMsgEngine) m_pMsgEngine->SetDelayStarted(nullptr);  // the thread is going
   m_pEngineThread.reset();  // stops the thread before the engine goes
   m_pMsgEngine.reset();
 }
@@ -118,7 +125,9 @@ int CVxWarnSrv::Run() {
     return 0;
   }
   m_pMsgEngine = std::move(engine);
-  m_pEngineThread = std::make_unique<CEngineThread>(m_pMsgEngine.get(), m_nCheckInterval);
+  m_pEngineThread = std::make_unique<CEngineThread>(m_pMsgEngine.get(), m_nCheckInterval, bool(m_fnClock));
+  CEngineThread* thread = m_pEngineThread.get();
+  m_pMsgEngine->SetDelayStarted([thread] { thread->WakeThread(); });
   if (!m_pEngineThread->CreateThread(0)) {
     WarnWatch(WATCH_ERROR, "CEngineThread::CreateThread fail!\r\n");
     Stop();

@@ -105,6 +105,27 @@ class Crisis : public wtest::ProgramFolderTest {
   std::atomic<int> seconds_{0};
 };
 
+// The library's thread sleeps until the nearest countdown ends, and without limit while
+// none runs, so an idle computer is not woken every second.
+TEST_F(Crisis, ThreadSleepsUntilTheNearestCountdownEnds) {
+  using std::chrono::milliseconds;
+  Start();
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), std::nullopt);
+  Send(Settings(0, CRISIS_CAUSE_AC, 1, 60));
+  Send(Settings(0, CRISIS_CAUSE_BATLOW, 1, 30));
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), std::nullopt) << "settings start no countdown";
+  Send(One(MSGID_CRISIS_AC_FAIL, 1));
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), milliseconds(60000));
+  seconds_ += 20;
+  Send(One(MSGID_CRISIS_BAT_LOW, 1));
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), milliseconds(30000)) << "the nearer of the two";
+  seconds_ += 45;
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), milliseconds(0)) << "overdue";
+  Send(One(MSGID_CRISIS_USER_CANCEL, 1));
+  EXPECT_EQ(CrisisTestAccess::TimeToNextDue(*crisis_), std::nullopt);
+  EXPECT_TRUE(power_.Calls().empty());
+}
+
 TEST_F(Crisis, TriggerThenItsDelayRunsTheShutdownKind) {
   struct Case {
     BYTE kind;

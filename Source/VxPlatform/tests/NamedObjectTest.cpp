@@ -198,24 +198,35 @@ TEST_F(ProgramFolderTest, MutexOfKilledHolderIsRecovered) {
   m->Unlock();
 }
 
+// A waiter in another process wakes on Notify, with a time limit and without one.
 TEST_F(ProgramFolderTest, MutexWakesWaitersOfOtherProcesses) {
-  auto m = vxp::NamedMutex::Create("Wake_BBB");
-  ASSERT_TRUE(m);
-  const uint32_t seen = m->ChangeCount();
-  int pipefd[2];
-  ASSERT_EQ(pipe(pipefd), 0);
-  pid_t child = wtest::ForkChild([&] {
-    auto mc = vxp::NamedMutex::Create("Wake_BBB");
-    char ok = 1;
-    (void)!write(pipefd[1], &ok, 1);
-    return mc->WaitChange(seen, 20s) ? 0 : 1;
-  });
-  char ok = 0;
-  ASSERT_EQ(read(pipefd[0], &ok, 1), 1);
-  m->Notify();
-  EXPECT_EQ(wtest::WaitChild(child), 0);
-  EXPECT_NE(m->ChangeCount(), seen);
-  EXPECT_FALSE(m->WaitChange(m->ChangeCount(), 20ms));
+  for (std::chrono::milliseconds limit : {std::chrono::milliseconds(20s), std::chrono::milliseconds(-1)}) {
+    SCOPED_TRACE(limit.count());
+    auto m = vxp::NamedMutex::Create("Wake_BBB");
+    ASSERT_TRUE(m);
+    const uint32_t seen = m->ChangeCount();
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_t child = wtest::ForkChild([&] {
+      auto mc = vxp::NamedMutex::Create("Wake_BBB");
+      char ok = 1;
+      (void)!write(pipefd[1], &ok, 1);
+      return mc->WaitChange(seen, limit) ? 0 : 1;
+    });
+    char ok = 0;
+    EXPECT_EQ(read(pipefd[0], &ok, 1), 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    m->Notify();
+    const int code = wtest::WaitChild(child);
+    if (code == -1) {
+      kill(child, SIGKILL);  // never woken: it must not outlive the test
+      wtest::WaitChild(child);
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(m->ChangeCount(), seen);
+    EXPECT_FALSE(m->WaitChange(m->ChangeCount(), 20ms));
+  }
 }
 
 }  // namespace

@@ -159,6 +159,39 @@ TEST(CVxThreadTest, SuspendedWorkerStaysInItsSleep) {
   EXPECT_EQ(t.exits, 1);
 }
 
+// Sleeps without limit each pass and counts how its sleeps ended.
+class Waiter : public Recorder {
+ public:
+  std::atomic<int> woken{0}, stopped{0};
+
+ protected:
+  int Run() override {
+    ++passes;
+    (Sleep(-1) ? woken : stopped)++;
+    return 1;
+  }
+};
+
+// A wake ends a sleep without limit as its time running out would (1), one that comes
+// before the sleep ends the next sleep at once, and only one sleep per wake; a stop
+// still ends it with 0.
+TEST(CVxThreadTest, WakeEndsASleepWithoutLimitAndStopStillEndsIt) {
+  for (bool wakeFirst : {false, true}) {
+    SCOPED_TRACE(wakeFirst);
+    Waiter t;
+    if (wakeFirst) t.WakeThread();
+    ASSERT_EQ(t.CreateThread(0), 1);
+    if (!wakeFirst) {
+      ASSERT_TRUE(wtest::WaitFor([&] { return t.passes == 1; }));
+      t.WakeThread();
+    }
+    ASSERT_TRUE(wtest::WaitFor([&] { return t.woken == 1 && t.passes == 2; }));
+    EXPECT_EQ(t.ShutdownThread(), 1);
+    EXPECT_EQ(t.woken, 1) << "one wake ended more than one sleep";
+    EXPECT_EQ(t.stopped, 1);
+  }
+}
+
 // Tries to stop itself, then ends by returning 0.
 class SelfStopper : public Recorder {
  public:

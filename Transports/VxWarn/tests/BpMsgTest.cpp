@@ -102,4 +102,22 @@ TEST_F(BpMsgTest, StopEndsTheCall) {
   EXPECT_EQ(bp_.SendMsg("123", 1, kAnswered), 0);
 }
 
+// A stop during the pause between the hang-up and the dial ends the call at once.
+TEST_F(BpMsgTest, StopEndsThePauseBeforeTheDial) {
+  class SlowSettle : public CVxBpMsg {
+   public:
+    SlowSettle() { m_timings.settle = 600000; }
+  } bp;
+  wtest::WatchCapture watch;
+  ASSERT_EQ(bp.Init(kPort), 1);
+  std::thread stopper([&] {
+    // Written just before the pause begins.
+    wtest::WaitFor([&] { return watch.Contains("ATDT123\r"); });
+    bp.Stop();
+  });
+  EXPECT_EQ(bp.SendMsg("123", 1, kAnswered), 0);
+  stopper.join();
+  EXPECT_EQ(modem_.Commands(), Commands{"ATH\r"}) << "dialled after the stop";
+}
+
 }  // namespace

@@ -700,7 +700,7 @@ TEST_F(NetCommTest, DeletingTheLinkEndsACycleUnderWay) {
   NetCommTiming t = Manual();
   t.pollThread = true;
   t.periodMs = 10;
-  t.pacingMs = 1000;  // a cycle of ten adapters takes 20 s
+  t.pacingMs = 600000;  // a cycle of ten adapters takes 200 minutes: only the close ends its wait
   Start(2, true, t);
   SimAdapter sim;
   sim.SetSilent(true);
@@ -710,6 +710,41 @@ TEST_F(NetCommTest, DeletingTheLinkEndsACycleUnderWay) {
   link_.reset();
   // Well inside the 10 s the poll thread is given before it would be abandoned.
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+// The queries of a round are due at fixed steps from the round's start, data and
+// rating queries as one run, however long each send takes: a pause of one step after
+// each send would add the sends' time up (1.3 s, 2.6 s ... here).
+TEST_F(NetCommTest, RoundIsPacedAgainstDeadlinesFromItsStart) {
+  using namespace std::chrono_literals;
+  std::mutex lock;
+  const auto start = std::chrono::steady_clock::now();
+  auto now = start;
+  bool recording = false;
+  std::vector<long> slept;  // ms from the start
+  NetCommTiming t = Manual();
+  t.pacingMs = 1000;
+  t.pacing.now = [&] {
+    std::lock_guard<std::mutex> g(lock);
+    return now;
+  };
+  t.pacing.sleepUntil = [&](std::chrono::steady_clock::time_point until) {
+    std::lock_guard<std::mutex> g(lock);
+    if (recording) slept.push_back(long((until - start) / 1ms));
+    now = until + 300ms;  // the next send takes 0.3 s
+  };
+  Start(2, true, t);
+  SimAdapter sim;
+  sim.SetSilent(true);
+  for (UINT dev = 1; dev <= 3; ++dev) Add(dev, sim);
+  {
+    std::lock_guard<std::mutex> g(lock);
+    now = start;
+    recording = true;
+  }
+  Cycle();
+  std::lock_guard<std::mutex> g(lock);
+  EXPECT_EQ(slept, (std::vector<long>{1000, 2000, 3000, 4000, 5000, 6000}));
 }
 
 // Random and cut datagrams straight into the receive path, seeded with replies and

@@ -120,6 +120,21 @@ TEST_F(DueTest, ADelayedDefinitionIsRaisedOnceItHeldForItsDelay) {
   EXPECT_EQ(Step({{0x8007, 1}}, 105s), (Ids{20})) << "a value after the delay raises it too";
 }
 
+// What the delayed check sleeps until: the earliest deadline of the raises under way.
+TEST_F(DueTest, NextDelayedIsTheEarliestDeadlineUnderWay) {
+  CWarnProcess shortDelay(nullptr, 21, 0);
+  shortDelay.AddCond(0x8007, 5, 1, 0, DATA_KIND_MEASURE);
+  p_.AddDefine(4, 30, &delayed_);
+  p_.AddDefine(4, 10, &shortDelay);
+  EXPECT_EQ(p_.NextDelayed(), std::nullopt) << "nothing under way";
+  EXPECT_EQ(Step({{0x8007, 1}}, 2s), Ids{});
+  EXPECT_EQ(p_.NextDelayed(), t0_ + 12s);
+  EXPECT_EQ(Tick(12s), (Ids{21}));
+  EXPECT_EQ(p_.NextDelayed(), t0_ + 32s);
+  EXPECT_EQ(Step({{0x8007, 0}}, 20s), (Ids{-21}));
+  EXPECT_EQ(p_.NextDelayed(), std::nullopt) << "a break ends the raise under way";
+}
+
 TEST_F(DueTest, AChangeThatWasNotSentIsDueAgain) {
   p_.AddDefine(4, 0, &mains_);
   p_.AddDefine(4, 5, &delayed_);

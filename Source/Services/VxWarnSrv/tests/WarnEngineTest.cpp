@@ -320,6 +320,48 @@ TEST_F(WarnEngineTest, ADelayedDefinitionIsRaisedAfterItsDelayAndNotBefore) {
   EXPECT_EQ(Take(1), (Items{Status(5, 20, 1)}));
 }
 
+// The delayed check sleeps until the deadline the engine names; an evaluation that
+// starts a delayed raise tells it so, and a raise sent leaves nothing to wait for.
+TEST_F(WarnEngineTest, AStartedDelayNamesItsDeadlineAndWakesTheCheck) {
+  Start();
+  std::atomic<int> started{0};
+  engine_->SetDelayStarted([&] { ++started; });
+  At(1h);
+  EXPECT_EQ(engine_->NextDelayed(), std::nullopt);
+  Send({{M(5, 0x8007), 1}});
+  Take(4);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(engine_->NextDelayed(), WarnClock::time_point(1h + 30s));
+  At(1h + 10s);
+  Send({{M(5, 0x8007), 1}});  // still held: the raise under way goes on
+  ExpectNothingMore();
+  EXPECT_EQ(started, 1);
+  At(1h + 30s);
+  engine_->CheckDelayed();
+  Take(4);
+  EXPECT_EQ(engine_->NextDelayed(), std::nullopt);
+}
+
+TEST(DelayedCheckWait, SleepsUntilTheDeadline) {
+  const WarnClock::time_point now(1h);
+  struct Case {
+    const char* name;
+    std::optional<WarnClock::time_point> next;
+    bool injectedClock;
+    int waitMs;
+  } cases[] = {
+      {"nothing under way: until woken", std::nullopt, false, -1},
+      {"nothing under way, injected clock: looks again", std::nullopt, true, 1000},
+      {"deadline ahead", now + 90s, false, 90000},
+      {"never wakes before the deadline", now + 1500us, false, 2},
+      {"deadline ahead, injected clock: at most the interval", now + 90s, true, 1000},
+      {"deadline within the interval, injected clock", now + 200ms, true, 200},
+      {"overdue, its send failed: again after the interval", now - 1s, false, 1000},
+      {"due now", now, false, 1000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(warnsrv::DelayedCheckWaitMs(c.next, now, 1000, c.injectedClock), c.waitMs) << c.name;
+}
+
 TEST_F(WarnEngineTest, AStateThatCouldNotBeSentGoesOutWithTheNextValue) {
   Start();
   std::atomic<int> refuse{1};

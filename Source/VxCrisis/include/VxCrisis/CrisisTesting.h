@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "VxCrisis/VxCrisis.h"
 
@@ -21,4 +22,7 @@ struct CrisisTestAccess {
   static int ActType(CVxCrisis& crisis);
   static unsigned Delay(CVxCrisis& crisis, int cause);
   static bool Pending(CVxCrisis& crisis, int cause);
+  // What the library's thread sleeps for: until the nearest countdown ends, none while
+  // no countdown runs (it then sleeps until a message wakes it).
+  static std::optional<std::chrono::milliseconds> TimeToNextDue(CVxCrisis& crisis);
 };

@@ -35,7 +35,8 @@ class NamedMutex {
   uint32_t ChangeCount() const;
   // Bumps the counter and wakes every waiter of every process.
   void Notify();
-  // Sleeps while the counter still equals `seen`, at most `timeout`. True when it moved.
+  // Sleeps while the counter still equals `seen`, at most `timeout` (negative: without
+  // limit). True when it moved.
   bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout);
 
  private:
