@@ -1,7 +1,8 @@
-// Local message engine: cross-process latency from SendMsg to OnReceive, throughput of
-// 40-item groups between two processes, idle CPU of one engine, and the same figures
-// for a reader that polls every millisecond (the wake-up the engine replaced), and the
-// latest-value table of a service channel sized for 2999 adapters.
+// Local message engine: cross-process latency from SendMsg to OnReceive (back to back
+// and with the reader asleep in its wait), throughput of 40-item groups between two
+// processes, idle CPU of one engine, and the same figures for a reader that polls every
+// millisecond (the wake-up the engine replaced), and the latest-value table of a
+// service channel sized for 2999 adapters.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -111,12 +112,20 @@ double Percentile(std::vector<uint64_t> v, double p) {
   return double(v[std::min(v.size() - 1, size_t(p * double(v.size())))]);
 }
 
-void BM_LatencyCrossProcess(benchmark::State& state) {
+// Latency of one message at a time. With a pause between sends the reader has gone
+// back to its wait when the next message comes, so each send must wake it: the
+// service's normal state. Without one the reader is often still awake (back to back).
+void BM_LatencyCrossProcess(benchmark::State& state, std::chrono::microseconds pause) {
   Shared* s = MapShared();
   pid_t child = StartReceiver(s);
   CVxLMsg sender;
   sender.InitEngine(kChannel, {}, nullptr, 0, 1000, 128);
   for (auto _ : state) {
+    if (pause.count()) {
+      state.PauseTiming();
+      std::this_thread::sleep_for(pause);
+      state.ResumeTiming();
+    }
     const uint64_t before = s->received.load();
     const uint64_t t = NowNs();
     CVxkDataGroup g;
@@ -132,7 +141,12 @@ void BM_LatencyCrossProcess(benchmark::State& state) {
   StopReceiver(sender, child);
   munmap(s, sizeof *s);
 }
-BENCHMARK(BM_LatencyCrossProcess)->Iterations(20000)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LatencyCrossProcess, back_to_back, std::chrono::microseconds(0))
+    ->Iterations(20000)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LatencyCrossProcess, reader_asleep, std::chrono::microseconds(2000))
+    ->Iterations(3000)
+    ->UseRealTime();
 
 void BM_Throughput40Items(benchmark::State& state) {
   constexpr uint64_t kGroups = 50000;

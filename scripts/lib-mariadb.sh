@@ -17,9 +17,11 @@ s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.clos
 PY
 }
 
-# mariadb_start DIR DATABASE USER PASSWORD [PORT]
+# mariadb_start DIR DATABASE USER PASSWORD [PORT [SERVER-OPTION...]]
+# The server options (--name=value) come after the built-in ones, so they win.
 mariadb_start() {
   local dir=$1 db=$2 user=$3 pass=$4 port=${5:-}
+  shift $(($# < 5 ? $# : 5))
   if [ -f "$dir/env" ] && mariadb_alive "$dir"; then
     echo "mariadb: already running in $dir" >&2
     return 0
@@ -41,7 +43,7 @@ mariadb_start() {
   "$bin" --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" --pid-file="$dir/mysql.pid" \
     --port="$port" --bind-address=127.0.0.1 --skip-name-resolve "${runas[@]}" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    --lower-case-table-names=0 --log-error="$dir/error.log" >/dev/null 2>&1 &
+    --lower-case-table-names=0 --log-error="$dir/error.log" "$@" >/dev/null 2>&1 &
   local i
   for i in $(seq 1 120); do
     mariadb --no-defaults --socket="$dir/mysql.sock" -uroot -e 'SELECT 1' >/dev/null 2>&1 && break
@@ -69,6 +71,16 @@ export WATTLORE_TEST_DB_PASS=$pass
 export WATTLORE_TEST_DB_NAME=$db
 export WATTLORE_TEST_DB_SOCKET=$dir/mysql.sock
 ENV
+}
+
+# mariadb_start_demo DIR DATABASE USER PASSWORD [PORT]: a server with the footprint of a
+# demo of a few devices. Every table of the schema is InnoDB, so the MyISAM key cache
+# serves nothing and Aria holds only the system tables and large temporary tables;
+# a smaller cache or log buffer only means more reads and flushes, never lost data.
+mariadb_start_demo() {
+  mariadb_start "$1" "$2" "$3" "$4" "${5:-}" \
+    --innodb-buffer-pool-size=32M --innodb-log-buffer-size=4M \
+    --key-buffer-size=1M --aria-pagecache-buffer-size=8M
 }
 
 mariadb_alive() {
