@@ -124,26 +124,36 @@ TEST_F(WarnEventTest, ItemsThatAreNoAlarmStatesAreIgnored) {
   EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac"), 0);
 }
 
-TEST_F(WarnEventTest, OpenIntervalsOfTheLastRunAreDeletedWhenConfigured) {
-  struct Case {
-    int isdelete, isACdelete, open, acOpen;
-  } cases[] = {{0, 0, 1, 1}, {1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "isdelete " << c.isdelete << " isACdelete " << c.isACdelete);
-    WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
-    ASSERT_EQ(db.Execute("INSERT INTO t_warnevent_ac (wd_id, ab_id, we_occurtime, we_canceltime) VALUES"
-                         " (6, 1, '2024-3-6 7:3:9', '0000-01-01 00:00:00'), (6, 1, '2024-3-5 7:3:9', '2024-3-5 8:0:0')"),
-              "");
-    WriteSwitches(0, 0, c.isdelete, c.isACdelete);
-    Start(server, db);
-    EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent where 1") + kOpen), c.open);
-    EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent_ac where 1") + kOpen), c.acOpen);
-    // Closed intervals and those of the adapters' event files stay.
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent where we_id in (1, 3)"), 2);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac where we_canceltime='2024-03-05 08:00:00'"), 1);
-    TearDown();
-  }
+struct DeleteCase {
+  int isdelete, isACdelete, open, acOpen;
+};
+
+// One test per case, for the reason of IntervalRulesTest.
+class OpenIntervalDeleteTest : public WarnEventTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(OpenIntervalDeleteTest, OpenIntervalsOfTheLastRunAreDeletedWhenConfigured) {
+  const DeleteCase& c = GetParam();
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  ASSERT_EQ(db.Execute("INSERT INTO t_warnevent_ac (wd_id, ab_id, we_occurtime, we_canceltime) VALUES"
+                       " (6, 1, '2024-3-6 7:3:9', '0000-01-01 00:00:00'), (6, 1, '2024-3-5 7:3:9', '2024-3-5 8:0:0')"),
+            "");
+  WriteSwitches(0, 0, c.isdelete, c.isACdelete);
+  Start(server, db);
+  EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent where 1") + kOpen), c.open);
+  EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent_ac where 1") + kOpen), c.acOpen);
+  // Closed intervals and those of the adapters' event files stay.
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent where we_id in (1, 3)"), 2);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac where we_canceltime='2024-03-05 08:00:00'"), 1);
+  TearDown();  // the engine ends before its database goes
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenIntervalDeleteTest,
+                         ::testing::Values(DeleteCase{0, 0, 1, 1}, DeleteCase{1, 0, 0, 1}, DeleteCase{0, 1, 1, 0},
+                                           DeleteCase{1, 1, 0, 0}),
+                         [](const auto& info) {
+                           return "isdelete" + std::to_string(info.param.isdelete) + "_isACdelete" +
+                                  std::to_string(info.param.isACdelete);
+                         });
 
 TEST_F(WarnEventTest, RaiseAfterRestartReopensTheIntervalLeftOpen) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
