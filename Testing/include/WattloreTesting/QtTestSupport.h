@@ -7,13 +7,14 @@
 
 namespace wtest {
 
-// Runs Qt's event loop until `cond` holds or `timeoutMs` passes.
+// Runs Qt's event loop until `cond` holds or `timeoutMs` passes. The loop runs at least
+// once: a thread held off the processor past the timeout still handles what was posted.
 inline bool SpinUntil(const std::function<bool()>& cond, int timeoutMs = 10000) {
   QElapsedTimer t;
   t.start();
   while (!cond()) {
-    if (t.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (t.elapsed() > timeoutMs) return cond();
   }
   return true;
 }

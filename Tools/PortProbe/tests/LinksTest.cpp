@@ -445,7 +445,9 @@ TEST_F(ProbeUsbLink, EveryLinkWaitEndsOnTheStopRequest) {
     const auto requested = steady_clock::now();
     worker.join();
     EXPECT_EQ(result, 0);
-    EXPECT_LT(duration_cast<milliseconds>(returned - requested).count(), 100);  // an upper bound only
+    // Far short of the 5 s the wait would take without the stop; a loaded machine may be
+    // slow to wake the thread, so no tighter bound.
+    EXPECT_LT(duration_cast<milliseconds>(returned - requested).count(), 2500);
     EXPECT_TRUE(stop.IsRequested());
     stop.Reset();
     EXPECT_FALSE(stop.IsRequested());

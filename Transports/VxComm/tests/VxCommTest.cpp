@@ -349,7 +349,9 @@ TEST_F(VxCommTest, StopHandleEndsWaitsEarly) {
     const auto requested = steady_clock::now();
     waiter.join();
     EXPECT_EQ(result, 0u);
-    EXPECT_LT(duration_cast<milliseconds>(returned - requested).count(), 100);  // upper bound only
+    // Far short of the 5 s the read would take without the stop; a loaded machine may be
+    // slow to wake the thread, so no tighter bound.
+    EXPECT_LT(duration_cast<milliseconds>(returned - requested).count(), 2500);
     comm.reset();
     close(stop);
   }

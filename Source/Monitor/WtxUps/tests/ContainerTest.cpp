@@ -304,25 +304,33 @@ TEST_F(ContainerTest, SinglePhasePresenceRefreshesAVisibleStatusPageAtOnce) {
   EXPECT_EQ(dlg_->Presence()[2], 7u);
 }
 
-TEST_F(ContainerTest, MenuCommandsSwitchTheView) {
-  struct Case {
-    VariantCase v;
-    UINT command;
-    int view;  // 0: unchanged (2)
-  } cases[] = {
-      {kThree, 32771, 1}, {kThree, 32772, 3}, {kThree, 32801, 2}, {kSingle, 32801, 1},
-      {kSingle, 32802, 2}, {kSingle, 32803, 3}, {kSingle, 32771, 2},
-  };
-  for (const Case& c : cases) {
-    MAKE_OR_SKIP(c.v, 0);
-    dlg_->Show(0, c.v.dev, 2, 5);
-    SendMessage(dlg_->Handle(), WM_COMMAND, c.command, 0);
-    EXPECT_EQ(dlg_->CurrentView(), c.view) << c.v.name << " " << c.command;
-    delete dlg_;
-    dlg_ = nullptr;
-    service.reset();
-  }
+struct MenuCase {
+  VariantCase v;
+  UINT command;
+  int view;  // 0: unchanged (2)
+};
+
+// One test per case: each makes a database and a container of its own, and seven of
+// them one after another outlast a test's time limit on a loaded machine.
+class MenuCommandTest : public ContainerTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuCommandTest, MenuCommandsSwitchTheView) {
+  const MenuCase& c = GetParam();
+  MAKE_OR_SKIP(c.v, 0);
+  dlg_->Show(0, c.v.dev, 2, 5);
+  SendMessage(dlg_->Handle(), WM_COMMAND, c.command, 0);
+  EXPECT_EQ(dlg_->CurrentView(), c.view) << c.v.name << " " << c.command;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuCommandTest,
+                         ::testing::Values(MenuCase{kThree, 32771, 1}, MenuCase{kThree, 32772, 3},
+                                           MenuCase{kThree, 32801, 2}, MenuCase{kSingle, 32801, 1},
+                                           MenuCase{kSingle, 32802, 2}, MenuCase{kSingle, 32803, 3},
+                                           MenuCase{kSingle, 32771, 2}),
+                         [](const auto& info) {
+                           return std::string(info.param.v.variant == Variant::ThreePhase ? "ThreePhase_" : "SinglePhase_") +
+                                  std::to_string(info.param.command);
+                         });
 
 TEST_F(ContainerTest, RightClickGoesToTheViewsMenu) {
   MAKE_OR_SKIP(kThree, 0);

@@ -1,4 +1,5 @@
 // The program itself: a second start ends at once, a running one ends on SIGTERM.
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -41,7 +42,9 @@ TEST_F(MonitorProgramTest, SecondStartEndsAtOnce) {
 
 TEST_F(MonitorProgramTest, RunningMonitorEndsOnSigtermAndLeavesTheServiceAlone) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
-  WriteSettings(server, db.Name());
+  // The client library binds its server socket; a fixed port another test or program
+  // holds would stop the start at a message box.
+  WriteSettings(server, db.Name(), "[BASE]\r\nServe_Port=" + std::to_string(wtest::FreeLoopbackPort(SOCK_DGRAM)) + "\r\n");
   // The folder has no plug-ins: their boxes would wait for a person.
   ASSERT_EQ(db.Execute("update t_ambrel_type set ab_t_enable=0"), "");
   TakeServiceMark();

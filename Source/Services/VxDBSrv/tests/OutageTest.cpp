@@ -81,54 +81,63 @@ class OutageTest : public EngineTest {
   }
 };
 
-TEST_F(OutageTest, RowsAfterAnOutageMatchARunWithoutIt) {
+struct OutageCase {
+  const char* name;
+  int bound;
+  std::time_t cutAt, restoreAt;
+  bool historyKept;
+  const char* dropped;  // the watch line's count
+};
+
+// One test per case: the reference run and the run with the outage each make a
+// database, and four such runs one after another come near a test's time limit on a
+// loaded machine.
+class OutageCaseTest : public OutageTest, public ::testing::WithParamInterface<OutageCase> {};
+
+TEST_P(OutageCaseTest, RowsAfterAnOutageMatchARunWithoutIt) {
+  const OutageCase& c = GetParam();
   WTEST_REQUIRE_DATABASE(server);
   wtest::WatchCapture watch;
   Tables reference = Run(server, 10000, 0, 0);
   ASSERT_NE(reference.events, "");
   ASSERT_NE(reference.acIntervals, "");
-  struct Case {
-    const char* what;
-    int bound;
-    std::time_t cutAt, restoreAt;
-    bool historyKept;
-    const char* dropped;  // the watch line's count
-  } cases[] = {
-      {"the whole failure and its return while away, back for a history pass", 10000, kBase + 10, kBase + 1200, true,
-       ""},
-      {"away from the failure to the next one, back for an event", 10000, kBase + 300, kBase + 610, true, ""},
-      {"past the bound history rows go, events stay", 2, kBase + 300, kBase + 1200, false,
-       "3 history rows of the outage dropped"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    size_t before = watch.Lines().size();
-    Tables got = Run(server, c.bound, c.cutAt, c.restoreAt);
-    EXPECT_EQ(got.events, reference.events);
-    EXPECT_EQ(got.intervals, reference.intervals);
-    EXPECT_EQ(got.acIntervals, reference.acIntervals);
-    if (c.historyKept) {
-      EXPECT_EQ(got.history, reference.history);
-    } else {
-      // The rows of the passes at 300, 600 and 900 s are the ones dropped.
-      std::vector<std::string> all;
-      for (size_t at = 0, next; at <= reference.history.size(); at = next + 3) {
-        next = reference.history.find(" | ", at);
-        if (next == std::string::npos) next = reference.history.size();
-        all.push_back(reference.history.substr(at, next - at));
-      }
-      ASSERT_EQ(all.size(), 5u) << reference.history;
-      EXPECT_EQ(got.history, all[0] + " | " + all[4]);
+  size_t before = watch.Lines().size();
+  Tables got = Run(server, c.bound, c.cutAt, c.restoreAt);
+  EXPECT_EQ(got.events, reference.events);
+  EXPECT_EQ(got.intervals, reference.intervals);
+  EXPECT_EQ(got.acIntervals, reference.acIntervals);
+  if (c.historyKept) {
+    EXPECT_EQ(got.history, reference.history);
+  } else {
+    // The rows of the passes at 300, 600 and 900 s are the ones dropped.
+    std::vector<std::string> all;
+    for (size_t at = 0, next; at <= reference.history.size(); at = next + 3) {
+      next = reference.history.find(" | ", at);
+      if (next == std::string::npos) next = reference.history.size();
+      all.push_back(reference.history.substr(at, next - at));
     }
-    std::vector<std::string> lines = watch.Lines();
-    std::string dropLines;
-    for (size_t i = before; i < lines.size(); ++i)
-      if (lines[i].find("history rows of the outage dropped") != std::string::npos) dropLines += lines[i];
-    if (*c.dropped)
-      EXPECT_NE(dropLines.find(c.dropped), std::string::npos) << dropLines;
-    else
-      EXPECT_EQ(dropLines, "");
+    ASSERT_EQ(all.size(), 5u) << reference.history;
+    EXPECT_EQ(got.history, all[0] + " | " + all[4]);
   }
+  std::vector<std::string> lines = watch.Lines();
+  std::string dropLines;
+  for (size_t i = before; i < lines.size(); ++i)
+    if (lines[i].find("history rows of the outage dropped") != std::string::npos) dropLines += lines[i];
+  if (*c.dropped)
+    EXPECT_NE(dropLines.find(c.dropped), std::string::npos) << dropLines;
+  else
+    EXPECT_EQ(dropLines, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutageCaseTest,
+    ::testing::Values(
+        // The whole failure and its return while away, back for a history pass.
+        OutageCase{"WholeFailureAway", 10000, kBase + 10, kBase + 1200, true, ""},
+        // Away from the failure to the next one, back for an event.
+        OutageCase{"AwayToTheNextFailure", 10000, kBase + 300, kBase + 610, true, ""},
+        // Past the bound history rows go, events stay.
+        OutageCase{"PastTheBound", 2, kBase + 300, kBase + 1200, false, "3 history rows of the outage dropped"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

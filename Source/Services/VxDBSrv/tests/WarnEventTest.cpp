@@ -1,3 +1,4 @@
+#include <cctype>
 #include <vector>
 
 #include "DBSrvTestSupport.h"
@@ -31,49 +32,60 @@ std::string Where(int device, int wd) {
 }
 const char* kOpen = " and we_canceltime='0000-01-01 00:00:00'";
 
-TEST_F(WarnEventTest, IntervalRulesBySwitch) {
-  struct Case {
-    const char* what;
-    int isrepeat, isACrepeat, device, wd;
-    std::vector<int> values;
-    bool sameSecond;
-    int events, intervals, open, acIntervals, acOpen;
-  } cases[] = {
-      {"one row reused: raise, cancel, raise", 0, 0, 5, 12, {1, 0, 1}, false, 3, 1, 1, 0, 0},
-      {"one row reused: raise, cancel", 0, 0, 5, 12, {1, 0}, false, 2, 1, 0, 0, 0},
-      {"one row per interval: raise, cancel, raise", 1, 0, 5, 12, {1, 0, 1}, false, 3, 2, 1, 0, 0},
-      {"one row per interval, all in one second", 1, 0, 5, 12, {1, 0, 1, 0}, true, 4, 2, 0, 0, 0},
-      {"raise while open restarts the interval", 1, 0, 5, 12, {1, 1}, false, 2, 1, 1, 0, 0},
-      {"cancel without an interval", 1, 0, 5, 12, {0}, false, 1, 0, 0, 0, 0},
-      {"second cancel keeps the closed interval", 1, 0, 5, 12, {1, 0, 0}, false, 3, 1, 0, 0, 0},
-      {"a value that is no state changes no interval", 1, 0, 5, 12, {1, 0, 2}, false, 3, 1, 0, 0, 0},
-      {"mains failure of a single-phase UPS", 0, 1, 5, 6, {1}, false, 1, 1, 1, 1, 1},
-      {"mains failure interval closed", 0, 1, 5, 6, {1, 0}, false, 2, 1, 0, 1, 0},
-      {"alarm 6 of a three-phase UPS is not mains", 0, 1, 6, 6, {1}, false, 1, 1, 1, 0, 0},
-      {"alarm 2 of a three-phase UPS is mains", 0, 1, 6, 2, {1}, false, 1, 1, 1, 1, 1},
-      {"alarm 6 of an unknown device is mains", 0, 1, 7, 6, {1}, false, 1, 1, 1, 1, 1},
-      {"mains intervals only with the switch", 0, 0, 5, 6, {1}, false, 1, 1, 1, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
-    ASSERT_EQ(db.Execute(kEventSetup), "");
-    WriteSwitches(c.isrepeat, c.isACrepeat);
-    now_ = kWindowStart;
-    Start(server, db);
-    for (int v : c.values) {
-      if (!c.sameSecond) now_ = now_ + 10;
-      DeliverInt(v, Alarm(c.device, c.wd));
-    }
-    std::string w = Where(c.device, c.wd);
-    EXPECT_EQ(Count(db, "select count(*) from t_eventlist" + w), c.events);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent" + w), c.intervals);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent" + w + kOpen), c.open);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac" + w), c.acIntervals);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac" + w + kOpen), c.acOpen);
-    TearDown();
+struct IntervalCase {
+  const char* what;
+  int isrepeat, isACrepeat, device, wd;
+  std::vector<int> values;
+  bool sameSecond;
+  int events, intervals, open, acIntervals, acOpen;
+};
+
+const IntervalCase kIntervalCases[] = {
+    {"one row reused: raise, cancel, raise", 0, 0, 5, 12, {1, 0, 1}, false, 3, 1, 1, 0, 0},
+    {"one row reused: raise, cancel", 0, 0, 5, 12, {1, 0}, false, 2, 1, 0, 0, 0},
+    {"one row per interval: raise, cancel, raise", 1, 0, 5, 12, {1, 0, 1}, false, 3, 2, 1, 0, 0},
+    {"one row per interval, all in one second", 1, 0, 5, 12, {1, 0, 1, 0}, true, 4, 2, 0, 0, 0},
+    {"raise while open restarts the interval", 1, 0, 5, 12, {1, 1}, false, 2, 1, 1, 0, 0},
+    {"cancel without an interval", 1, 0, 5, 12, {0}, false, 1, 0, 0, 0, 0},
+    {"second cancel keeps the closed interval", 1, 0, 5, 12, {1, 0, 0}, false, 3, 1, 0, 0, 0},
+    {"a value that is no state changes no interval", 1, 0, 5, 12, {1, 0, 2}, false, 3, 1, 0, 0, 0},
+    {"mains failure of a single-phase UPS", 0, 1, 5, 6, {1}, false, 1, 1, 1, 1, 1},
+    {"mains failure interval closed", 0, 1, 5, 6, {1, 0}, false, 2, 1, 0, 1, 0},
+    {"alarm 6 of a three-phase UPS is not mains", 0, 1, 6, 6, {1}, false, 1, 1, 1, 0, 0},
+    {"alarm 2 of a three-phase UPS is mains", 0, 1, 6, 2, {1}, false, 1, 1, 1, 1, 1},
+    {"alarm 6 of an unknown device is mains", 0, 1, 7, 6, {1}, false, 1, 1, 1, 1, 1},
+    {"mains intervals only with the switch", 0, 0, 5, 6, {1}, false, 1, 1, 1, 0, 0},
+};
+
+// One test per case: each needs a database of its own, and fourteen of them made one
+// after another outlast a test's time limit on a loaded machine.
+class IntervalRulesTest : public WarnEventTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(IntervalRulesTest, IntervalRulesBySwitch) {
+  const IntervalCase& c = GetParam();
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  ASSERT_EQ(db.Execute(kEventSetup), "");
+  WriteSwitches(c.isrepeat, c.isACrepeat);
+  now_ = kWindowStart;
+  Start(server, db);
+  for (int v : c.values) {
+    if (!c.sameSecond) now_ = now_ + 10;
+    DeliverInt(v, Alarm(c.device, c.wd));
   }
+  std::string w = Where(c.device, c.wd);
+  EXPECT_EQ(Count(db, "select count(*) from t_eventlist" + w), c.events);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent" + w), c.intervals);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent" + w + kOpen), c.open);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac" + w), c.acIntervals);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac" + w + kOpen), c.acOpen);
+  TearDown();  // the engine ends before its database goes
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntervalRulesTest, ::testing::ValuesIn(kIntervalCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+});
 
 TEST_F(WarnEventTest, EventRowsCarryTimeAndValue) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
@@ -112,26 +124,36 @@ TEST_F(WarnEventTest, ItemsThatAreNoAlarmStatesAreIgnored) {
   EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac"), 0);
 }
 
-TEST_F(WarnEventTest, OpenIntervalsOfTheLastRunAreDeletedWhenConfigured) {
-  struct Case {
-    int isdelete, isACdelete, open, acOpen;
-  } cases[] = {{0, 0, 1, 1}, {1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 0, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "isdelete " << c.isdelete << " isACdelete " << c.isACdelete);
-    WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
-    ASSERT_EQ(db.Execute("INSERT INTO t_warnevent_ac (wd_id, ab_id, we_occurtime, we_canceltime) VALUES"
-                         " (6, 1, '2024-3-6 7:3:9', '0000-01-01 00:00:00'), (6, 1, '2024-3-5 7:3:9', '2024-3-5 8:0:0')"),
-              "");
-    WriteSwitches(0, 0, c.isdelete, c.isACdelete);
-    Start(server, db);
-    EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent where 1") + kOpen), c.open);
-    EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent_ac where 1") + kOpen), c.acOpen);
-    // Closed intervals and those of the adapters' event files stay.
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent where we_id in (1, 3)"), 2);
-    EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac where we_canceltime='2024-03-05 08:00:00'"), 1);
-    TearDown();
-  }
+struct DeleteCase {
+  int isdelete, isACdelete, open, acOpen;
+};
+
+// One test per case, for the reason of IntervalRulesTest.
+class OpenIntervalDeleteTest : public WarnEventTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(OpenIntervalDeleteTest, OpenIntervalsOfTheLastRunAreDeletedWhenConfigured) {
+  const DeleteCase& c = GetParam();
+  WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
+  ASSERT_EQ(db.Execute("INSERT INTO t_warnevent_ac (wd_id, ab_id, we_occurtime, we_canceltime) VALUES"
+                       " (6, 1, '2024-3-6 7:3:9', '0000-01-01 00:00:00'), (6, 1, '2024-3-5 7:3:9', '2024-3-5 8:0:0')"),
+            "");
+  WriteSwitches(0, 0, c.isdelete, c.isACdelete);
+  Start(server, db);
+  EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent where 1") + kOpen), c.open);
+  EXPECT_EQ(Count(db, std::string("select count(*) from t_warnevent_ac where 1") + kOpen), c.acOpen);
+  // Closed intervals and those of the adapters' event files stay.
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent where we_id in (1, 3)"), 2);
+  EXPECT_EQ(Count(db, "select count(*) from t_warnevent_ac where we_canceltime='2024-03-05 08:00:00'"), 1);
+  TearDown();  // the engine ends before its database goes
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenIntervalDeleteTest,
+                         ::testing::Values(DeleteCase{0, 0, 1, 1}, DeleteCase{1, 0, 0, 1}, DeleteCase{0, 1, 1, 0},
+                                           DeleteCase{1, 1, 0, 0}),
+                         [](const auto& info) {
+                           return "isdelete" + std::to_string(info.param.isdelete) + "_isACdelete" +
+                                  std::to_string(info.param.isACdelete);
+                         });
 
 TEST_F(WarnEventTest, RaiseAfterRestartReopensTheIntervalLeftOpen) {
   WTEST_REQUIRE_SCHEMA_DATABASE(server, db, wtest::SchemaDatabase::kSchemaAndFixtures);
