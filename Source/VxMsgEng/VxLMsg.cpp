@@ -607,15 +607,19 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   if (m_nDataSize < LMSG_MIN_DATA_SIZE) {
     LMSG_REPORT("m_nDataSize >= 128");
   } else {
+    // A device's ids were met in the order it sends them, so they mostly sit in
+    // consecutive slots: the slot after the last one is tried before the look-up.
+    int guess = -1;
     for (int i = 0; i < group.GetSize(); ++i) {
       const UINT id = group.GetID(i);
       const auto [at, length] = e.items[size_t(i)];
       if (id == 0 || IsSecret(id) || length > size_t(m_nDataSize)) continue;
-      const int slot = FindTableSlot(id);
+      const int slot = guess >= 0 && guess < m_nScanned && TableId(guess) == id ? guess : FindTableSlot(id);
       if (slot < 0) continue;  // the table is full: the message still carries it
+      guess = slot + 1;
       BYTE* dst = TableSlot(slot);
-      std::memset(dst, 0, size_t(m_nDataSize));
       std::memcpy(dst, e.bytes.data() + at, length);
+      std::memset(dst + length, 0, size_t(m_nDataSize) - length);
     }
   }
   if (!m_subscribed.empty()) {
@@ -624,6 +628,9 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
       if (Subscribed(group.GetID(i))) m_cache.Add(group.GetAt(i));
   }
   const int slot = Ring(Word(kWriteWord));
+  // Our own engine only steps over what we send: when it has read everything, it is
+  // moved past this message at once and need not take the mutex for it.
+  const bool ownCaughtUp = m_nReader >= 0 && ReadPtr(m_nReader) == slot;
   BYTE* dst = RingSlot(slot);
   std::memcpy(dst, &m_nTag, sizeof m_nTag);
   std::memcpy(dst + 4, &param, sizeof param);
@@ -635,6 +642,7 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     ReadPtr(r) = Ring(next + 1);
     LMSG_WATCH(300, "******  OVER LOAD  *******  Detail:Data %d\n", r);
   }
+  if (ownCaughtUp) ReadPtr(m_nReader) = next;
   m_hMutex->Unlock();
   m_hMutex->Notify();
   return 1;

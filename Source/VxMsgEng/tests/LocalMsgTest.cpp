@@ -480,6 +480,36 @@ TEST_F(LMsgTest, MessageSentAsTheReaderGoesToSleepIsDelivered) {
   EXPECT_EQ(bIn.Params(), want);
 }
 
+// A sender's own engine is moved past its message only when it has read everything:
+// what others sent before stays unread for it.
+TEST_F(LMsgTest, SendersOwnEngineSkipsItsMessageOnlyWhenCaughtUp) {
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int aSlot = LMsgTestAccess::ReaderSlot(a);
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+  LMsgTestAccess::SetPaused(a, true);
+  ASSERT_EQ(b.SendMsg(Ints({{X, 1}}), 1), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 10}}), 10), 1);
+  ASSERT_EQ(b.SendMsg(Ints({{X, 2}}), 2), 1);
+  EXPECT_EQ((raw.Write() - raw.Read(aSlot) + 32) % 32, 3);  // a is still to read all three
+  LMsgTestAccess::SetPaused(a, false);
+  ASSERT_TRUE(aIn.WaitCount(2));
+  ASSERT_TRUE(bIn.WaitCount(1));
+  EXPECT_EQ(aIn.Params(), (std::vector<UINT>{1, 2}));
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+  LMsgTestAccess::SetPaused(a, true);  // so only the send can move its pointer
+  ASSERT_EQ(a.SendMsg(Ints({{X, 11}}), 11), 1);
+  EXPECT_EQ(raw.Read(aSlot), raw.Write());
+  LMsgTestAccess::SetPaused(a, false);
+  ASSERT_TRUE(bIn.WaitCount(2));
+  EXPECT_EQ(bIn.Params(), (std::vector<UINT>{10, 11}));
+  EXPECT_EQ(aIn.Count(), 2u);
+}
+
 TEST_F(LMsgTest, CreatorHoldsItsSlotBeforeItsFirstPoll) {
   Inbox in;
   Engine creator(in);
