@@ -12,4 +12,7 @@ struct LMsgTestAccess {
   static int ReaderSlot(CVxLMsg& engine);
   // How often SendMsg waited for a full reader.
   static int BackPressureWaits(CVxLMsg& engine);
+  // Called by the engine thread once it found nothing unread, just before it sleeps
+  // (tests hold it there). Set before InitEngine.
+  static void SetBeforeWait(CVxLMsg& engine, void (*hook)());
 };

@@ -70,6 +70,7 @@ Encoded Encode(const CVxkDataGroup& group) {
   CArchive ar;
   ar << static_cast<uint32_t>(group.GetSize());
   Encoded e;
+  e.items.reserve(size_t(group.GetSize()));
   for (int i = 0; i < group.GetSize(); ++i) {
     size_t at = ar.GetPosition();
     // Storing does not change the item.
@@ -114,6 +115,7 @@ class CVxkLocalMsgThread {
   void SetPaused(bool paused);
   int ReaderSlot() const { return m_nReader; }
   int BackPressureWaits() const { return m_nBackPressureWaits; }
+  void (*beforeWaitForTests)() = nullptr;
 
  private:
   int32_t& Word(size_t index) const { return reinterpret_cast<int32_t*>(m_pShareMem)[index]; }
@@ -150,10 +152,17 @@ class CVxkLocalMsgThread {
   void TableFullLine();
   int32_t Now() const { return m_timing.clock ? m_timing.clock() : LMsgHeartbeatNow(); }
   bool HeaderSound(size_t regionSize) const;
+  // A live reader the next write would overrun. Called with the mutex held.
+  bool ReaderFull() const;
   bool Attached() const;
   int TakeReaderSlot(int32_t now);
   void Run();
   void Deliver(int slot);
+  // Moves our read pointer past a delivered slot; a sender that found us 31 behind has
+  // done so already. Called with the mutex held.
+  void StepPast(int slot) {
+    if (ReadPtr(m_nReader) == slot) ReadPtr(m_nReader) = Ring(slot + 1);
+  }
   bool ParkIfPaused();
   bool PauseRequested() {
     std::lock_guard<std::mutex> g(m_pauseLock);
@@ -437,11 +446,22 @@ void CVxkLocalMsgThread::SetPaused(bool paused) {
 }
 
 void CVxkLocalMsgThread::Run() {
+  // Each pass takes the mutex once: it steps past the message delivered last (which
+  // holds its ring slot until then, so a full reader is seen as full while it delivers)
+  // and reads the next one, or finds nothing unread and sleeps.
+  int delivered = -1;
   while (!m_bStop) {
+    if (delivered >= 0 && PauseRequested()) {
+      // A paused engine holds no slot of a message it has finished with.
+      if (Locked(Lock())) {
+        StepPast(delivered);
+        m_hMutex->Unlock();
+      }
+      delivered = -1;
+    }
     if (ParkIfPaused()) continue;
     // Read the counter before the header: a send after the look wakes the wait below.
     const uint32_t seen = m_hMutex->ChangeCount();
-    int unread = 0;
     auto locked = Lock();
     if (!Locked(locked)) {
       LMSG_WATCH(300, "CVxkLocalMsgThread::Run() : error = [%d]\n",
@@ -449,6 +469,8 @@ void CVxkLocalMsgThread::Run() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
+    if (delivered >= 0) StepPast(delivered);
+    delivered = -1;
     const int32_t now = Now();
     if (ReadPtr(m_nReader) < 0 || ReadPtr(m_nReader) >= LMSG_ARR_SIZE) {
       // Our slot was reclaimed as dead (or damaged): rejoin with nothing unread.
@@ -460,28 +482,20 @@ void CVxkLocalMsgThread::Run() {
       }
     }
     Beat(m_nReader) = now;
-    unread = Ring(Word(kWriteWord) - ReadPtr(m_nReader));
-    m_hMutex->Unlock();
-
-    if (unread == 0) {
-      // A stop or pause request is looked at after the counter was read: one that came
-      // before has bumped it, so the wait cannot miss it.
-      if (m_bStop || PauseRequested()) continue;
-      m_bWaiting = true;
-      m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1));
-      m_bWaiting = false;
+    const int slot = ReadPtr(m_nReader);
+    if (slot != Ring(Word(kWriteWord))) {
+      Deliver(slot);
+      delivered = slot;
       continue;
     }
-    for (int i = 0; i < unread && !m_bStop; ++i) {
-      if (!Locked(Lock())) break;
-      const int slot = ReadPtr(m_nReader);
-      if (slot < 0 || slot >= LMSG_ARR_SIZE) {
-        LMSG_REPORT("nRead >= 0");
-        m_hMutex->Unlock();
-        break;
-      }
-      Deliver(slot);
-    }
+    m_hMutex->Unlock();
+    // A stop or pause request is looked at after the counter was read: one that came
+    // before has bumped it, so the wait cannot miss it.
+    if (m_bStop || PauseRequested()) continue;
+    m_bWaiting = true;
+    if (beforeWaitForTests) beforeWaitForTests();
+    m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1));
+    m_bWaiting = false;
   }
   if (m_nReader >= 0) {
     auto locked = Lock();
@@ -497,7 +511,7 @@ void CVxkLocalMsgThread::Run() {
   m_bEnded = true;
 }
 
-// Called with the mutex held; releases it.
+// Called with the mutex held; releases it. The slot stays ours until the next pass.
 void CVxkLocalMsgThread::Deliver(int slot) {
   const BYTE* p = RingSlot(slot);
   uint32_t tag;
@@ -528,12 +542,6 @@ void CVxkLocalMsgThread::Deliver(int slot) {
     if (m_hWnd && IsWindow(m_hWnd))
       SendMessage(m_hWnd, m_uMsg, reinterpret_cast<WPARAM>(delivered), static_cast<LPARAM>(param));
     m_pOwner->OnReceive(delivered, param);
-  }
-
-  // A sender that found us 31 behind has already moved us past this slot.
-  if (Locked(Lock())) {
-    if (ReadPtr(m_nReader) == slot) ReadPtr(m_nReader) = Ring(slot + 1);
-    m_hMutex->Unlock();
   }
 }
 
@@ -581,21 +589,16 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
 
   // Back-pressure: give a live reader whose ring is full a moment to catch up. A reader
   // whose heartbeat is stale is dead or stuck; waiting for it would only slow every
-  // sender down until its slot is reclaimed.
-  for (int attempt = 0; attempt < kBackPressureTries; ++attempt) {
-    bool full = false;
-    if (Locked(Lock())) {
-      const int next = Ring(Word(kWriteWord) + 1);
-      const int64_t now = Now(), stale = m_timing.staleAfter.count();
-      for (int r = 0; r < LMSG_ARR_SIZE && !full; ++r) full = ReadPtr(r) == next && now - Beat(r) < stale;
-      m_hMutex->Unlock();
-    }
-    if (!full) break;
+  // sender down until its slot is reclaimed. The look and the write share one hold of
+  // the mutex unless the sender waits.
+  vxp::NamedMutex::LockResult locked{};
+  for (int attempt = 0;; ++attempt) {
+    locked = Lock();
+    if (!Locked(locked) || attempt == kBackPressureTries || !ReaderFull()) break;
+    m_hMutex->Unlock();
     ++m_nBackPressureWaits;
     std::this_thread::sleep_for(m_timing.backPressureWait);
   }
-
-  auto locked = Lock();
   if (!Locked(locked)) {
     WaitLine(locked == vxp::NamedMutex::LockResult::Timeout ? ETIMEDOUT : errno);
     LMSG_REPORT("NULL");
@@ -604,15 +607,19 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   if (m_nDataSize < LMSG_MIN_DATA_SIZE) {
     LMSG_REPORT("m_nDataSize >= 128");
   } else {
+    // A device's ids were met in the order it sends them, so they mostly sit in
+    // consecutive slots: the slot after the last one is tried before the look-up.
+    int guess = -1;
     for (int i = 0; i < group.GetSize(); ++i) {
       const UINT id = group.GetID(i);
       const auto [at, length] = e.items[size_t(i)];
       if (id == 0 || IsSecret(id) || length > size_t(m_nDataSize)) continue;
-      const int slot = FindTableSlot(id);
+      const int slot = guess >= 0 && guess < m_nScanned && TableId(guess) == id ? guess : FindTableSlot(id);
       if (slot < 0) continue;  // the table is full: the message still carries it
+      guess = slot + 1;
       BYTE* dst = TableSlot(slot);
-      std::memset(dst, 0, size_t(m_nDataSize));
       std::memcpy(dst, e.bytes.data() + at, length);
+      std::memset(dst + length, 0, size_t(m_nDataSize) - length);
     }
   }
   if (!m_subscribed.empty()) {
@@ -621,6 +628,9 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
       if (Subscribed(group.GetID(i))) m_cache.Add(group.GetAt(i));
   }
   const int slot = Ring(Word(kWriteWord));
+  // Our own engine only steps over what we send: when it has read everything, it is
+  // moved past this message at once and need not take the mutex for it.
+  const bool ownCaughtUp = m_nReader >= 0 && ReadPtr(m_nReader) == slot;
   BYTE* dst = RingSlot(slot);
   std::memcpy(dst, &m_nTag, sizeof m_nTag);
   std::memcpy(dst + 4, &param, sizeof param);
@@ -632,9 +642,18 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     ReadPtr(r) = Ring(next + 1);
     LMSG_WATCH(300, "******  OVER LOAD  *******  Detail:Data %d\n", r);
   }
+  if (ownCaughtUp) ReadPtr(m_nReader) = next;
   m_hMutex->Unlock();
   m_hMutex->Notify();
   return 1;
+}
+
+bool CVxkLocalMsgThread::ReaderFull() const {
+  const int next = Ring(Word(kWriteWord) + 1);
+  const int64_t now = Now(), stale = m_timing.staleAfter.count();
+  for (int r = 0; r < LMSG_ARR_SIZE; ++r)
+    if (ReadPtr(r) == next && now - Beat(r) < stale) return true;
+  return false;
 }
 
 int CVxkLocalMsgThread::ScanTable(UINT id) {
@@ -776,3 +795,4 @@ void CVxLMsg::OnReceive(CVxkDataGroup*, UINT) {}
 void LMsgTestAccess::SetPaused(CVxLMsg& engine, bool paused) { engine.Thread()->SetPaused(paused); }
 int LMsgTestAccess::ReaderSlot(CVxLMsg& engine) { return engine.Thread()->ReaderSlot(); }
 int LMsgTestAccess::BackPressureWaits(CVxLMsg& engine) { return engine.Thread()->BackPressureWaits(); }
+void LMsgTestAccess::SetBeforeWait(CVxLMsg& engine, void (*hook)()) { engine.Thread()->beforeWaitForTests = hook; }

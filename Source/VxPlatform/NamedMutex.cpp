@@ -16,6 +16,10 @@ namespace {
 struct Shared {
   pthread_mutex_t mutex;
   std::atomic<uint32_t> changes;  // a shared futex word: no FUTEX_PRIVATE_FLAG
+  // Threads inside WaitChange, of every process: Notify makes the wake call, which costs
+  // far more than the change itself, only when one may sleep. A waiter killed inside
+  // leaves the count high, and every Notify wakes as it did without the count.
+  std::atomic<uint32_t> waiters;
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
@@ -80,29 +84,41 @@ void NamedMutex::Unlock() { pthread_mutex_unlock(&Get(object_)->mutex); }
 
 uint32_t NamedMutex::ChangeCount() const { return Get(object_)->changes.load(std::memory_order_acquire); }
 
+// The bump and the look at the waiters, like the waiter's count and its look at the
+// counter, are sequentially consistent: either Notify sees the waiter, or the waiter
+// sees the new count (and FUTEX_WAIT compares the word again in the kernel).
 void NamedMutex::Notify() {
-  auto* word = &Get(object_)->changes;
-  word->fetch_add(1, std::memory_order_acq_rel);
-  Futex(word, FUTEX_WAKE, INT_MAX, nullptr);
+  Shared* s = Get(object_);
+  s->changes.fetch_add(1, std::memory_order_seq_cst);
+  if (s->waiters.load(std::memory_order_seq_cst) != 0) Futex(&s->changes, FUTEX_WAKE, INT_MAX, nullptr);
 }
 
 bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout) {
-  auto* word = &Get(object_)->changes;
+  Shared* s = Get(object_);
+  auto* word = &s->changes;
   const auto until = std::chrono::steady_clock::now() + timeout;
+  s->waiters.fetch_add(1, std::memory_order_seq_cst);
+  bool changed = false;
   for (;;) {
-    if (word->load(std::memory_order_acquire) != seen) return true;
+    if (word->load(std::memory_order_seq_cst) != seen) {
+      changed = true;
+      break;
+    }
+    if (beforeSleepForTests) beforeSleepForTests();
     if (timeout.count() < 0) {
       Futex(word, FUTEX_WAIT, seen, nullptr);
       continue;
     }
     auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) break;
     timespec rel {};
     rel.tv_sec = static_cast<time_t>(left.count() / 1000000000);
     rel.tv_nsec = static_cast<long>(left.count() % 1000000000);
     // A relative wait; EAGAIN means the word moved before we slept, EINTR a signal.
     Futex(word, FUTEX_WAIT, seen, &rel);
   }
+  s->waiters.fetch_sub(1, std::memory_order_seq_cst);
+  return changed;
 }
 
 }  // namespace vxp

@@ -4,12 +4,22 @@
 
 #include "VxTrace/VxTrace.h"
 
-int WriteTrace(int nBit, const char* format, ...) {
-  // Lives in the calling module's memory: that is the module the trace registers.
+namespace {
+
+// Lives in the calling module's memory: that is the module the trace registers.
+CVxTrace& ModuleTrace() {
   static CVxTrace trace;
+  return trace;
+}
+
+}  // namespace
+
+bool WriteTraceOn(int nBit) { return ModuleTrace().IsOn(nBit); }
+
+int WriteTrace(int nBit, const char* format, ...) {
   va_list ap;
   va_start(ap, format);
-  int n = trace.DbgTrace(nBit, format, ap);
+  int n = ModuleTrace().DbgTrace(nBit, format, ap);
   va_end(ap);
   return n;
 }

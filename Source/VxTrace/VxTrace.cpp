@@ -267,13 +267,18 @@ CVxTrace::~CVxTrace() {
   delete m_pImpl;
 }
 
+bool CVxTrace::IsOn(int bit) const {
+  const Impl& d = *m_pImpl;
+  if (!d.block || !d.own || d.module < 0) return false;
+  if (Word(d.block, kOnAt).load() == 0 || bit < 0 || bit >= kBits) return false;
+  return d.Bit(d.module, kDebuggerMaskAt, bit) || d.Bit(d.module, kFileMaskAt, bit);
+}
+
 int CVxTrace::DbgTrace(int bit, const char* format, va_list args) {
   Impl& d = *m_pImpl;
-  if (!d.block || !d.own || d.module < 0 || !format) return 0;
-  if (Word(d.block, kOnAt).load() == 0 || bit < 0 || bit >= kBits) return 0;
+  if (!format || !IsOn(bit)) return 0;
   bool toDebugger = d.Bit(d.module, kDebuggerMaskAt, bit);
   bool toFile = d.Bit(d.module, kFileMaskAt, bit);
-  if (!toDebugger && !toFile) return 0;
 
   char head[64];
   int h = std::snprintf(head, sizeof head, "<%d>-[%d]", bit, static_cast<int>(gettid()));

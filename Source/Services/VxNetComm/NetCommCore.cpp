@@ -137,10 +137,12 @@ int DecodeReplyItems(const CVxPduReader& pdu, UINT device, CVxkDataGroup& out) {
   CVxPduItemWalk walk = pdu.Items(long(pdu.Head().PduDataLen));
   int added = 0;
   NET_PDU_DATA item;
+  // Asked once per reply: a call per item costs more than the item's decoding.
+  const bool traceItems = WriteTraceOn(20);
   while (walk.Next(item)) {
     if (cmd == NET_CMD_RATING_REPLY && item.ParaId == NET_PARA_MAC) break;
     if (cmd == NET_CMD_STATE_REPLY && item.ParaId < NET_PARA_MAC) continue;
-    WriteTrace(20, "Param:%#X %d,shAmbrelID:%d \r\n", item.ParaId, item.ParaType, int(device));
+    if (traceItems) WriteTrace(20, "Param:%#X %d,shAmbrelID:%d \r\n", item.ParaId, item.ParaType, int(device));
     const UINT id = ValueID(device, cmd, item.ParaId);
     int32_t v;
     if (item.ParaType == NET_TYPE_LONG && PduItemValue(item, v)) {

@@ -410,6 +410,106 @@ TEST_F(LMsgTest, QuietEngineKeepsItsSlotByItsIdleHeartbeat) {
   }
 }
 
+// Holds an engine thread after it found nothing unread and before it sleeps, a given
+// number of times. Open() lets a held thread go and holds no more.
+class SleepGate {
+ public:
+  explicit SleepGate(int holds) : holds_(holds) { gate_ = this; }
+  ~SleepGate() { gate_ = nullptr; }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      holds_ = held_;
+      go_ = true;
+    }
+    cv_.notify_all();
+  }
+  static void Hook() { gate_->Hold(); }
+  bool WaitHeld(int n) {
+    std::unique_lock<std::mutex> l(m_);
+    return cv_.wait_for(l, 10s, [&] { return held_ >= n && waiting_; });
+  }
+  void Go() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      go_ = true;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  void Hold() {
+    std::unique_lock<std::mutex> l(m_);
+    if (held_ >= holds_) return;
+    ++held_;
+    waiting_ = true;
+    cv_.notify_all();
+    cv_.wait(l, [&] { return go_; });
+    go_ = waiting_ = false;
+  }
+  static inline SleepGate* gate_ = nullptr;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int holds_, held_ = 0;
+  bool go_ = false, waiting_ = false;
+};
+
+// A sender skips the wake call while no reader sleeps; a reader that is between its
+// look at the ring and its sleep when a message comes must still deliver it.
+TEST_F(LMsgTest, MessageSentAsTheReaderGoesToSleepIsDelivered) {
+  constexpr int kRounds = 3;
+  SleepGate gate(kRounds);
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  struct Opener {
+    SleepGate& gate;
+    ~Opener() { gate.Open(); }  // before the engines stop, also when an assertion fails
+  } opener{gate};
+  LMsgTestAccess::SetBeforeWait(b, &SleepGate::Hook);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  for (int k = 1; k <= kRounds; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(gate.WaitHeld(k));
+    ASSERT_EQ(a.SendMsg(Ints({{X, k}}), UINT(k)), 1);
+    gate.Go();
+    ASSERT_TRUE(bIn.WaitCount(size_t(k)));
+  }
+  std::vector<UINT> want;
+  for (int k = 1; k <= kRounds; ++k) want.push_back(UINT(k));
+  EXPECT_EQ(bIn.Params(), want);
+}
+
+// A sender's own engine is moved past its message only when it has read everything:
+// what others sent before stays unread for it.
+TEST_F(LMsgTest, SendersOwnEngineSkipsItsMessageOnlyWhenCaughtUp) {
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int aSlot = LMsgTestAccess::ReaderSlot(a);
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+  LMsgTestAccess::SetPaused(a, true);
+  ASSERT_EQ(b.SendMsg(Ints({{X, 1}}), 1), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 10}}), 10), 1);
+  ASSERT_EQ(b.SendMsg(Ints({{X, 2}}), 2), 1);
+  EXPECT_EQ((raw.Write() - raw.Read(aSlot) + 32) % 32, 3);  // a is still to read all three
+  LMsgTestAccess::SetPaused(a, false);
+  ASSERT_TRUE(aIn.WaitCount(2));
+  ASSERT_TRUE(bIn.WaitCount(1));
+  EXPECT_EQ(aIn.Params(), (std::vector<UINT>{1, 2}));
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(aSlot) == raw.Write(); }));
+  LMsgTestAccess::SetPaused(a, true);  // so only the send can move its pointer
+  ASSERT_EQ(a.SendMsg(Ints({{X, 11}}), 11), 1);
+  EXPECT_EQ(raw.Read(aSlot), raw.Write());
+  LMsgTestAccess::SetPaused(a, false);
+  ASSERT_TRUE(bIn.WaitCount(2));
+  EXPECT_EQ(bIn.Params(), (std::vector<UINT>{10, 11}));
+  EXPECT_EQ(aIn.Count(), 2u);
+}
+
 TEST_F(LMsgTest, CreatorHoldsItsSlotBeforeItsFirstPoll) {
   Inbox in;
   Engine creator(in);

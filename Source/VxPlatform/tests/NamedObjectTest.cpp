@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "VxPlatform/NamedMutex.h"
@@ -226,6 +229,56 @@ TEST_F(ProgramFolderTest, MutexWakesWaitersOfOtherProcesses) {
     EXPECT_EQ(code, 0);
     EXPECT_NE(m->ChangeCount(), seen);
     EXPECT_FALSE(m->WaitChange(m->ChangeCount(), 20ms));
+  }
+}
+
+// Notify skips the wake call when nobody waits, so a waiter must count before its last
+// look: one that another process's Notify catches between that look and its sleep, and
+// one already asleep, both wake.
+TEST_F(ProgramFolderTest, MutexWakesAWaiterAboutToSleepAndOneAsleep) {
+  for (bool asleep : {false, true}) {
+    SCOPED_TRACE(asleep ? "asleep" : "between its look and its sleep");
+    auto m = vxp::NamedMutex::Create("Doze_BBB");
+    ASSERT_TRUE(m);
+    const uint32_t seen = m->ChangeCount();
+    static int held[2], go[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(go), 0);
+    static bool hold;
+    hold = !asleep;
+    pid_t child = wtest::ForkChild([&] {
+      auto mc = vxp::NamedMutex::Create("Doze_BBB");
+      vxp::NamedMutex::beforeSleepForTests = [] {
+        char c = 'h';
+        (void)!write(held[1], &c, 1);
+        if (hold) (void)!read(go[0], &c, 1);
+      };
+      // Without a limit: a wait that times out would also find the counter moved.
+      return mc->WaitChange(seen, -1ms) ? 0 : 1;
+    });
+    close(held[1]);  // a child that dies early ends the read below
+    close(go[0]);
+    char c = 0;
+    EXPECT_EQ(read(held[0], &c, 1), 1);
+    if (asleep) {
+      // The child's only thread blocks in the futex wait next.
+      EXPECT_TRUE(wtest::WaitFor([&] {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t end = text.rfind(')');
+        return end != std::string::npos && text.compare(end + 1, 3, " S ") == 0;
+      }));
+    }
+    m->Notify();
+    if (!asleep) (void)!write(go[1], &c, 1);
+    const int code = wtest::WaitChild(child);
+    if (code == -1) {
+      kill(child, SIGKILL);  // never woken: it must not outlive the test
+      wtest::WaitChild(child);
+    }
+    EXPECT_EQ(code, 0);
+    close(held[0]);
+    close(go[1]);
   }
 }
 

@@ -40,4 +40,44 @@ TEST_F(WriteTraceTest, EachModuleTracesThroughItsOwnObject) {
             (std::vector<std::string>{want, "<5>-[" + std::to_string(syscall(SYS_gettid)) + "]program 3"}));
 }
 
+// The cheap check before per-item lines must answer as the trace itself would.
+TEST_F(WriteTraceTest, OnCheckAgreesWithWhatTheTraceWrites) {
+  wtest::WatchCapture debugger;
+  EXPECT_FALSE(WriteTraceOn(7));  // registers the program's module
+  EXPECT_EQ(VxSettingsProbeTrace(7, 0), 0);  // and the library's
+  CVxTrace tool(getpid());
+  ASSERT_EQ(tool.AbetVxTrace(kProgram), 1);
+  ASSERT_EQ(tool.AbetVxTrace(kProbe), 1);
+  struct Case {
+    const char* what;
+    bool optionOn;
+    const char* module;  // whose bit 7 is switched
+    int toDebugger, toFile;
+    int bit;  // asked for
+    bool on;
+  };
+  const Case cases[] = {
+      {"tracing off, bit set", false, kProgram, 1, 1, 7, false},
+      {"debugger switch", true, kProgram, 1, 0, 7, true},
+      {"file switch", true, kProgram, 0, 1, 7, true},
+      {"neither switch", true, kProgram, 0, 0, 7, false},
+      {"another bit", true, kProgram, 1, 1, 8, false},
+      {"another module's bit", true, kProbe, 1, 1, 7, false},
+      {"bit out of range", true, kProgram, 1, 1, 4096, false},
+      {"negative bit", true, kProgram, 1, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* m : {kProgram, kProbe}) {
+      ASSERT_EQ(tool.SetVxTraceModule(m), 1);
+      ASSERT_EQ(tool.SetVxTraceConfig(7, 0, 0), 1);
+    }
+    ASSERT_EQ(tool.SetVxTraceModule(c.module), 1);
+    ASSERT_EQ(tool.SetVxTraceConfig(7, c.toDebugger, c.toFile), 1);
+    tool.SetVxTraceOption(c.optionOn ? DWORD(VXTRACE_OPTION_ON) : DWORD(0), VXTRACE_OPTION_ON);
+    EXPECT_EQ(WriteTraceOn(c.bit), c.on);
+    EXPECT_EQ(WriteTrace(c.bit, "line") > 0, c.on);
+  }
+}
+
 }  // namespace

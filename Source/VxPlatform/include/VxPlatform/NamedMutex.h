@@ -33,11 +33,16 @@ class NamedMutex {
   // Wake-up counter: read it before looking at the guarded data, then WaitChange
   // sleeps only while no Notify came since, so a change is never missed.
   uint32_t ChangeCount() const;
-  // Bumps the counter and wakes every waiter of every process.
+  // Bumps the counter and wakes every waiter of every process; without a waiter it
+  // makes no system call.
   void Notify();
   // Sleeps while the counter still equals `seen`, at most `timeout` (negative: without
   // limit). True when it moved.
   bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout);
+
+  // Test hook: called in WaitChange once the caller counts as a waiter and found no
+  // change, just before it sleeps. Set it only while no WaitChange runs.
+  static inline void (*beforeSleepForTests)() = nullptr;
 
  private:
   explicit NamedMutex(std::unique_ptr<NamedObject> object) : object_(std::move(object)) {}

@@ -8,3 +8,7 @@
 // was written. A module that may trace first from several threads at once is safe:
 // the object is made once.
 __attribute__((visibility("hidden"), format(printf, 2, 3))) int WriteTrace(int nBit, const char* format, ...);
+
+// Whether WriteTrace(nBit, ...) would write a line now: checked once before a loop of
+// per-item lines, so those cost nothing while their bit is off.
+__attribute__((visibility("hidden"))) bool WriteTraceOn(int nBit);

@@ -34,6 +34,9 @@ class CVxTrace {
   // module's debugger or file switch of `bit` is set. Returns the text's length,
   // 0 when nothing was written.
   int DbgTrace(int bit, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+  // Whether DbgTrace would write a line of `bit` now, so a caller can skip formatting
+  // and calls in a loop. The switches may change at any time: the answer is a snapshot.
+  bool IsOn(int bit) const;
 
   // 1 when the block is open and `module` is null or names a registered module.
   int AbetVxTrace(const char* module);
