@@ -60,6 +60,13 @@ static_assert(LMSG_OFF_HEARTBEAT + LMSG_ARR_SIZE * 4 == LMSG_OFF_RING && LMSG_OF
 
 int Ring(int v) { return ((v % LMSG_ARR_SIZE) + LMSG_ARR_SIZE) % LMSG_ARR_SIZE; }
 
+// A reader sleeps in the wake group of its slot: a sender wakes only the readers with
+// something to read. Without a slot, every group.
+static_assert(LMSG_ARR_SIZE <= 32);
+uint32_t ReaderBit(int reader) {
+  return reader >= 0 && reader < LMSG_ARR_SIZE ? 1u << reader : vxp::NamedMutex::kAllWaiters;
+}
+
 // A group's archive form, with where each item's own archive form lies in it.
 struct Encoded {
   std::vector<BYTE> bytes;
@@ -224,7 +231,10 @@ class CHeartbeat {
     m_entries.push_back({engine, every, Clock::now() + every});
     if (!m_bRunning) {
       m_bRunning = true;
-      std::thread([this] { Run(); }).detach();
+      std::thread([this] {
+        pthread_setname_np(pthread_self(), "lmsg-heartbeat");
+        Run();
+      }).detach();
     }
     m_changed.notify_all();
   }
@@ -415,6 +425,7 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
   auto started = tag.get_future();
   m_thread = std::thread([this, &tag] {
     tag.set_value(CurrentThreadTag());
+    pthread_setname_np(pthread_self(), "lmsg-engine");
     Run();
   });
   m_nTag = started.get();
@@ -494,7 +505,9 @@ void CVxkLocalMsgThread::Run() {
     if (m_bStop || PauseRequested()) continue;
     m_bWaiting = true;
     if (beforeWaitForTests) beforeWaitForTests();
-    m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1));
+    // Senders wake the readers a message is for by their slots' bits; stops, pauses
+    // and rejoins wake every group.
+    m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1), ReaderBit(m_nReader));
     m_bWaiting = false;
   }
   if (m_nReader >= 0) {
@@ -637,14 +650,27 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   std::memcpy(dst + LMSG_SLOT_HEAD, e.bytes.data(), e.bytes.size());
   const int next = Ring(slot + 1);
   Word(kWriteWord) = next;
+  uint32_t wake = 0;  // the readers that have this message to read
+  const int32_t now = Now();
   for (int r = 0; r < LMSG_ARR_SIZE; ++r) {
-    if (ReadPtr(r) != next) continue;
+    const int32_t at = ReadPtr(r);
+    if (at == -1) continue;  // a free slot
+    wake |= ReaderBit(r);    // a damaged place too: its reader rejoins
+    if (at < 0 || at >= LMSG_ARR_SIZE) continue;
+    // A reader that had read everything is woken by this message: that counts as its
+    // poll, so an engine asleep since its last idle beat is not taken for stalled by
+    // the senders of a burst that comes before its first pass.
+    if (at == slot && r != m_nReader) Beat(r) = now;
+    if (at != next) continue;
     ReadPtr(r) = Ring(next + 1);
     LMSG_WATCH(300, "******  OVER LOAD  *******  Detail:Data %d\n", r);
   }
-  if (ownCaughtUp) ReadPtr(m_nReader) = next;
+  if (ownCaughtUp) {
+    ReadPtr(m_nReader) = next;
+    wake &= ~ReaderBit(m_nReader);
+  }
   m_hMutex->Unlock();
-  m_hMutex->Notify();
+  m_hMutex->Notify(wake);
   return 1;
 }
 

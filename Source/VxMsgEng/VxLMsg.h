@@ -70,8 +70,10 @@ class CVxLMsg {
     // for it (its slot is still reclaimed only after reclaimAge).
     std::chrono::seconds staleAfter{3};
     // How often a quiet engine's heartbeat is refreshed (by the process's one
-    // heartbeat thread; the engine thread itself sleeps until a message comes).
-    std::chrono::milliseconds idleWake{1000};
+    // heartbeat thread; the engine thread itself sleeps until a message comes). Well
+    // inside reclaimAge; senders judge a sleeping reader by the beat they give it when
+    // they write the first message it has to read.
+    std::chrono::milliseconds idleWake{15000};
     // The heartbeat clock; empty: LMsgHeartbeatNow.
     std::function<int32_t()> clock;
   };

@@ -23,8 +23,8 @@ struct Shared {
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* timeout) {
-  return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, timeout, nullptr, 0);
+long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* timeout, uint32_t bits) {
+  return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, timeout, nullptr, bits);
 }
 
 Shared* Get(const std::unique_ptr<NamedObject>& object) { return static_cast<Shared*>(object->Data()); }
@@ -86,17 +86,26 @@ uint32_t NamedMutex::ChangeCount() const { return Get(object_)->changes.load(std
 
 // The bump and the look at the waiters, like the waiter's count and its look at the
 // counter, are sequentially consistent: either Notify sees the waiter, or the waiter
-// sees the new count (and FUTEX_WAIT compares the word again in the kernel).
-void NamedMutex::Notify() {
+// sees the new count (and FUTEX_WAIT_BITSET compares the word again in the kernel).
+void NamedMutex::Notify(uint32_t groups) {
   Shared* s = Get(object_);
   s->changes.fetch_add(1, std::memory_order_seq_cst);
-  if (s->waiters.load(std::memory_order_seq_cst) != 0) Futex(&s->changes, FUTEX_WAKE, INT_MAX, nullptr);
+  if (groups != 0 && s->waiters.load(std::memory_order_seq_cst) != 0)
+    Futex(&s->changes, FUTEX_WAKE_BITSET, INT_MAX, nullptr, groups);
 }
 
-bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout) {
+bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout, uint32_t groups) {
   Shared* s = Get(object_);
   auto* word = &s->changes;
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  if (groups == 0) groups = kAllWaiters;  // the kernel refuses an empty set
+  // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock.
+  timespec until {};
+  if (timeout.count() >= 0) {
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const long long ns = static_cast<long long>(until.tv_nsec) + (timeout.count() % 1000) * 1000000LL;
+    until.tv_sec += static_cast<time_t>(timeout.count() / 1000 + ns / 1000000000LL);
+    until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+  }
   s->waiters.fetch_add(1, std::memory_order_seq_cst);
   bool changed = false;
   for (;;) {
@@ -105,17 +114,12 @@ bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout) {
       break;
     }
     if (beforeSleepForTests) beforeSleepForTests();
-    if (timeout.count() < 0) {
-      Futex(word, FUTEX_WAIT, seen, nullptr);
-      continue;
+    // EAGAIN: the word moved before we slept; EINTR: a signal; ETIMEDOUT: the end.
+    const long rc = Futex(word, FUTEX_WAIT_BITSET, seen, timeout.count() < 0 ? nullptr : &until, groups);
+    if (rc != 0 && errno == ETIMEDOUT) {
+      changed = word->load(std::memory_order_seq_cst) != seen;
+      break;
     }
-    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    timespec rel {};
-    rel.tv_sec = static_cast<time_t>(left.count() / 1000000000);
-    rel.tv_nsec = static_cast<long>(left.count() % 1000000000);
-    // A relative wait; EAGAIN means the word moved before we slept, EINTR a signal.
-    Futex(word, FUTEX_WAIT, seen, &rel);
   }
   s->waiters.fetch_sub(1, std::memory_order_seq_cst);
   return changed;

@@ -1,8 +1,11 @@
 #include "VxThread.h"
 
+#include <cxxabi.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +13,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <string>
 #include <thread>
+#include <typeinfo>
 
 #include "VxAPI.h"
 
@@ -94,6 +99,18 @@ class CThreadProcess {
   bool m_bOrphaned = false;  // the owner is gone or gave up: the worker must not call it
 };
 
+// The worker shows its class in top -H, ps -L and /proc (at most 15 characters).
+static void NameThisThread(const std::type_info& type) {
+  int status = 0;
+  char* made = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && made ? made : type.name();
+  std::free(made);
+  const size_t colon = name.rfind("::");
+  if (colon != std::string::npos) name.erase(0, colon + 2);
+  name.resize(std::min<size_t>(name.size(), 15));
+  pthread_setname_np(pthread_self(), name.c_str());
+}
+
 void CThreadProcess::Body(std::shared_ptr<CThreadProcess> self) {
   CThreadProcess& p = *self;
   CVxThread* owner;
@@ -109,6 +126,7 @@ void CThreadProcess::Body(std::shared_ptr<CThreadProcess> self) {
   if (!owner) {
     VX_WATCH_ERROR(kModule, "pThis != NULL");
   } else {
+    NameThisThread(typeid(*owner));
     owner->ThreadEntry();
     bool orphaned = false;
     for (;;) {

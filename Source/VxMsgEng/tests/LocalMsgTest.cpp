@@ -386,15 +386,17 @@ TEST_F(LMsgTest, QuietEngineKeepsItsSlotByItsIdleHeartbeat) {
     ASSERT_TRUE(clock.ok());
     Inbox in;
     Engine first(in), quiet(in);
-    first.SetTiming(clock.Timing());
-    quiet.SetTiming(clock.Timing());
+    CVxLMsg::Timing timing = clock.Timing();
+    timing.idleWake = 100ms;
+    first.SetTiming(timing);
+    quiet.SetTiming(timing);
     ASSERT_EQ(Attach(first, channel.c_str()), 1);
     if (!c.polls) LMsgTestAccess::SetPaused(quiet, true);
     ASSERT_EQ(Attach(quiet, channel.c_str()), 1);
     const int slot = LMsgTestAccess::ReaderSlot(quiet);
     RawRegion raw(channel);
     ASSERT_TRUE(raw.ok());
-    // A minute passes with nothing sent; the default idle wake-up runs about once a second.
+    // A minute passes with nothing sent; the idle heartbeat comes every 100 ms.
     clock.Advance(61);
     const int firstSlot = LMsgTestAccess::ReaderSlot(first);
     ASSERT_TRUE(wtest::WaitFor([&] { return raw.Beat(firstSlot) == clock.Now(); }));
@@ -508,6 +510,62 @@ TEST_F(LMsgTest, SendersOwnEngineSkipsItsMessageOnlyWhenCaughtUp) {
   ASSERT_TRUE(bIn.WaitCount(2));
   EXPECT_EQ(bIn.Params(), (std::vector<UINT>{10, 11}));
   EXPECT_EQ(aIn.Count(), 2u);
+}
+
+// A send wakes only the readers with something to read: the sender's own engine,
+// caught up, sleeps through what its sender writes.
+TEST_F(LMsgTest, SendersOwnCaughtUpEngineIsNotWoken) {
+  static std::atomic<int> sleeps{0};
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  LMsgTestAccess::SetBeforeWait(a, [] { ++sleeps; });
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  ASSERT_TRUE(wtest::WaitFor([&] { return sleeps.load() > 0; }));
+  const int before = sleeps.load();
+  constexpr int kSends = 50;
+  for (int k = 1; k <= kSends; ++k) {
+    ASSERT_EQ(a.SendMsg(Ints({{X, k}}), UINT(k)), 1);
+    ASSERT_TRUE(bIn.WaitCount(size_t(k)));
+  }
+  // Woken for each message, it would have gone back to sleep about once per send.
+  EXPECT_LT(sleeps.load() - before, 5);
+  // It still wakes for what another engine sends.
+  ASSERT_EQ(b.SendMsg(Ints({{X, 99}}), 99), 1);
+  ASSERT_TRUE(aIn.WaitCount(1));
+  EXPECT_EQ(aIn.Params(), (std::vector<UINT>{99}));
+}
+
+// A reader asleep far longer than the senders' stale limit is waited for when a burst
+// fills its ring before its first pass: the first message it has to read counts as its
+// poll.
+TEST_F(LMsgTest, LongSleepingReaderFilledByABurstIsWaitedFor) {
+  SharedClock clock;
+  ASSERT_TRUE(clock.ok());
+  Inbox sIn, rIn;
+  Engine sender(sIn), reader(rIn);
+  sender.SetTiming(clock.Timing());
+  reader.SetTiming(clock.Timing());
+  ASSERT_EQ(Attach(reader, kChannel), 1);
+  ASSERT_EQ(Attach(sender, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int slot = LMsgTestAccess::ReaderSlot(reader);
+  const int own = LMsgTestAccess::ReaderSlot(sender);
+  clock.Advance(10);  // no idle beat comes in this test's time
+  // Paused, it stands for a reader woken but not yet run.
+  LMsgTestAccess::SetPaused(reader, true);
+  for (UINT k = 1; k <= 31; ++k) {
+    ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+    ASSERT_EQ(sender.SendMsg(Ints({{X, int(k)}}), k), 1);
+  }
+  EXPECT_EQ(raw.Beat(slot), clock.Now());
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+  const int before = LMsgTestAccess::BackPressureWaits(sender);
+  ASSERT_EQ(sender.SendMsg(Ints({{X, 32}}), 32), 1);
+  EXPECT_GT(LMsgTestAccess::BackPressureWaits(sender) - before, 0);
+  LMsgTestAccess::SetPaused(reader, false);
+  ASSERT_TRUE(rIn.WaitCount(31));
 }
 
 TEST_F(LMsgTest, CreatorHoldsItsSlotBeforeItsFirstPoll) {

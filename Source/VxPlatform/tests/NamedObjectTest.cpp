@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -280,6 +281,38 @@ TEST_F(ProgramFolderTest, MutexWakesAWaiterAboutToSleepAndOneAsleep) {
     close(held[0]);
     close(go[1]);
   }
+}
+
+// A waiter sleeps in the wake groups it names: a Notify for other groups leaves it
+// asleep (although the counter moved), one for its group wakes it.
+TEST_F(ProgramFolderTest, MutexWakesOnlyTheNamedGroups) {
+  auto m = vxp::NamedMutex::Create("Groups_BBB");
+  ASSERT_TRUE(m);
+  const uint32_t seen = m->ChangeCount();
+  pid_t child = wtest::ForkChild([&] {
+    auto mc = vxp::NamedMutex::Create("Groups_BBB");
+    return mc->WaitChange(seen, -1ms, 1u << 3) ? 0 : 1;
+  });
+  auto asleep = [&] {
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t end = text.rfind(')');
+    return end != std::string::npos && text.compare(end + 1, 3, " S ") == 0;
+  };
+  EXPECT_TRUE(wtest::WaitFor(asleep));
+  m->Notify((1u << 5) | (1u << 2));
+  m->Notify(0);  // no group: nobody to wake
+  // A woken child would find the counter moved and end at once.
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0);
+  EXPECT_NE(m->ChangeCount(), seen);
+  m->Notify(1u << 3);
+  const int code = wtest::WaitChild(child);
+  if (code == -1) {
+    kill(child, SIGKILL);  // never woken: it must not outlive the test
+    wtest::WaitChild(child);
+  }
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

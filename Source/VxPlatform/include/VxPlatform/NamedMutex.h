@@ -33,12 +33,15 @@ class NamedMutex {
   // Wake-up counter: read it before looking at the guarded data, then WaitChange
   // sleeps only while no Notify came since, so a change is never missed.
   uint32_t ChangeCount() const;
-  // Bumps the counter and wakes every waiter of every process; without a waiter it
-  // makes no system call.
-  void Notify();
+  // Every waiter belongs to one or more of 32 wake groups (a bit each).
+  static constexpr uint32_t kAllWaiters = 0xFFFFFFFFu;
+  // Bumps the counter and wakes the waiters of every process that belong to a group in
+  // `groups`; without a waiter, or with no group, it makes no system call. A waiter
+  // left asleep still sees the new count once something else wakes it.
+  void Notify(uint32_t groups = kAllWaiters);
   // Sleeps while the counter still equals `seen`, at most `timeout` (negative: without
-  // limit). True when it moved.
-  bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout);
+  // limit), as a member of `groups` (not 0). True when it moved.
+  bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout, uint32_t groups = kAllWaiters);
 
   // Test hook: called in WaitChange once the caller counts as a waiter and found no
   // change, just before it sleeps. Set it only while no WaitChange runs.
