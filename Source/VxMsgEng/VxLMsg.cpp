@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -97,6 +98,25 @@ int32_t LMsgHeartbeatNow() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int32_t>(ts.tv_sec);
 }
+
+class CVxkLocalMsgThread;
+
+// The engines of this process on one channel that deliver nothing (a plain engine with
+// no window and no subscription list), so that a sender of this process moves them past
+// its message instead of waking them for it.
+struct CDeafReaders {
+  std::mutex lock;
+  std::vector<CVxkLocalMsgThread*> engines;
+  static std::shared_ptr<CDeafReaders> Of(const std::string& channel) {
+    static std::mutex mapLock;
+    static auto* channels = new std::unordered_map<std::string, std::weak_ptr<CDeafReaders>>;
+    std::lock_guard<std::mutex> g(mapLock);
+    std::weak_ptr<CDeafReaders>& slot = (*channels)[channel];
+    std::shared_ptr<CDeafReaders> found = slot.lock();
+    if (!found) slot = found = std::make_shared<CDeafReaders>();
+    return found;
+  }
+};
 
 // The engine thread object: the attached channel, the reader slot and the thread that
 // delivers messages.
@@ -208,6 +228,11 @@ class CVxkLocalMsgThread {
   bool m_bPaused = false;
   bool m_bParked = false;
   std::atomic<int> m_nBackPressureWaits{0};
+
+  // This process's deaf engines on the channel; set once attached. A deaf engine is
+  // in the list from its attach until its stop.
+  std::shared_ptr<CDeafReaders> m_pDeaf;
+  bool m_bDeaf = false;
 };
 
 // One thread per process refreshes the heartbeat of every engine that waits idle for
@@ -430,6 +455,13 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
   });
   m_nTag = started.get();
   CHeartbeat::Get().Add(this, m_timing.idleWake);
+  m_pDeaf = CDeafReaders::Of(name);
+  // Its deliveries change nothing, so skipping them is the same as making them.
+  m_bDeaf = !m_hWnd && m_subscribed.empty() && typeid(*m_pOwner) == typeid(CVxLMsg);
+  if (m_bDeaf) {
+    std::lock_guard<std::mutex> g(m_pDeaf->lock);
+    m_pDeaf->engines.push_back(this);
+  }
   LMSG_WATCH(200, "初始化成功本地引擎,EngName=[%s],hWnd=[%ld],uMsg=[%u]\n", name, reinterpret_cast<long>(m_hWnd),
              m_uMsg);
   return 1;
@@ -573,6 +605,11 @@ void CVxkLocalMsgThread::IdleBeat() {
 void CVxkLocalMsgThread::Stop() {
   if (!m_thread.joinable()) return;
   CHeartbeat::Get().Remove(this);
+  if (m_bDeaf) {
+    // Once out of the list no sender touches this engine any more.
+    std::lock_guard<std::mutex> g(m_pDeaf->lock);
+    std::erase(m_pDeaf->engines, this);
+  }
   m_bStop = true;
   {
     std::lock_guard<std::mutex> g(m_pauseLock);
@@ -668,6 +705,17 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   if (ownCaughtUp) {
     ReadPtr(m_nReader) = next;
     wake &= ~ReaderBit(m_nReader);
+  }
+  // So are this process's deaf engines that had read everything: moved past it, as
+  // their own pass would do (their slots change only under the channel mutex, held here).
+  if (m_pDeaf) {
+    std::lock_guard<std::mutex> g(m_pDeaf->lock);
+    for (const CVxkLocalMsgThread* deaf : m_pDeaf->engines) {
+      const int r = deaf->m_nReader;
+      if (deaf == this || r < 0 || r >= LMSG_ARR_SIZE || ReadPtr(r) != slot) continue;
+      ReadPtr(r) = next;
+      wake &= ~ReaderBit(r);
+    }
   }
   m_hMutex->Unlock();
   m_hMutex->Notify(wake);

@@ -536,6 +536,38 @@ TEST_F(LMsgTest, SendersOwnCaughtUpEngineIsNotWoken) {
   EXPECT_EQ(aIn.Params(), (std::vector<UINT>{99}));
 }
 
+// A plain engine without a window or subscription list delivers nothing: a sender of
+// its process moves it past each message instead of waking it, so it never falls
+// behind.
+TEST_F(LMsgTest, EngineThatDeliversNothingSleepsThroughTheSendsOfItsProcess) {
+  static std::atomic<int> sleeps{0};
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  CVxLMsg deaf;
+  LMsgTestAccess::SetBeforeWait(deaf, [] { ++sleeps; });
+  ASSERT_EQ(Attach(deaf, kChannel), 1);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int slot = LMsgTestAccess::ReaderSlot(deaf);
+  ASSERT_TRUE(wtest::WaitFor([&] { return sleeps.load() > 0 && raw.Read(slot) == raw.Write(); }));
+  const int before = sleeps.load();
+  constexpr int kSends = 64;  // twice the ring
+  for (int k = 1; k <= kSends; ++k) {
+    ASSERT_EQ(a.SendMsg(Ints({{X, k}}), UINT(k)), 1);
+    ASSERT_TRUE(bIn.WaitCount(size_t(k)));
+    EXPECT_EQ(raw.Read(slot), raw.Write()) << k;
+  }
+  EXPECT_LT(sleeps.load() - before, 5);
+  EXPECT_EQ(LinesWith("OVER LOAD"), 0);
+  EXPECT_EQ(LMsgTestAccess::BackPressureWaits(a), 0);
+  // It still sends, and a derived engine with the same settings still delivers.
+  ASSERT_EQ(deaf.SendMsg(Ints({{X, 100}}), 100), 1);
+  ASSERT_TRUE(aIn.WaitCount(1));
+  EXPECT_EQ(aIn.Params(), (std::vector<UINT>{100}));
+}
+
 // A reader asleep far longer than the senders' stale limit is waited for when a burst
 // fills its ring before its first pass: the first message it has to read counts as its
 // poll.
