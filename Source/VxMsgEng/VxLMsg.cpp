@@ -107,11 +107,11 @@ class CVxkLocalMsgThread;
 struct CDeafReaders {
   std::mutex lock;
   std::vector<CVxkLocalMsgThread*> engines;
-  static std::shared_ptr<CDeafReaders> Of(const std::string& channel) {
+  static std::shared_ptr<CDeafReaders> Of(const std::string& region) {
     static std::mutex mapLock;
-    static auto* channels = new std::unordered_map<std::string, std::weak_ptr<CDeafReaders>>;
+    static auto* regions = new std::unordered_map<std::string, std::weak_ptr<CDeafReaders>>;
     std::lock_guard<std::mutex> g(mapLock);
-    std::weak_ptr<CDeafReaders>& slot = (*channels)[channel];
+    std::weak_ptr<CDeafReaders>& slot = (*regions)[region];
     std::shared_ptr<CDeafReaders> found = slot.lock();
     if (!found) slot = found = std::make_shared<CDeafReaders>();
     return found;
@@ -455,7 +455,7 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
   });
   m_nTag = started.get();
   CHeartbeat::Get().Add(this, m_timing.idleWake);
-  m_pDeaf = CDeafReaders::Of(name);
+  m_pDeaf = CDeafReaders::Of(m_hFileMapping->Path());  // one region, one list
   // Its deliveries change nothing, so skipping them is the same as making them.
   m_bDeaf = !m_hWnd && m_subscribed.empty() && typeid(*m_pOwner) == typeid(CVxLMsg);
   if (m_bDeaf) {
