@@ -15,4 +15,7 @@ struct LMsgTestAccess {
   // Called by the engine thread once it found nothing unread, just before it sleeps
   // (tests hold it there). Set before InitEngine.
   static void SetBeforeWait(CVxLMsg& engine, void (*hook)());
+  // Whether the engine is done with every message on the channel: read and delivered,
+  // or passed over.
+  static bool CaughtUp(CVxLMsg& engine);
 };

@@ -101,19 +101,19 @@ int32_t LMsgHeartbeatNow() {
 
 class CVxkLocalMsgThread;
 
-// The engines of this process on one channel that deliver nothing (a plain engine with
-// no window and no subscription list), so that a sender of this process moves them past
-// its message instead of waking them for it.
-struct CDeafReaders {
+// The engines of this process on one channel that take only some messages (or none: a
+// plain engine with no window and no subscription list), so that a sender of this
+// process moves them past a message they do not take instead of waking them for it.
+struct CPassOver {
   std::mutex lock;
   std::vector<CVxkLocalMsgThread*> engines;
-  static std::shared_ptr<CDeafReaders> Of(const std::string& region) {
+  static std::shared_ptr<CPassOver> Of(const std::string& region) {
     static std::mutex mapLock;
-    static auto* regions = new std::unordered_map<std::string, std::weak_ptr<CDeafReaders>>;
+    static auto* regions = new std::unordered_map<std::string, std::weak_ptr<CPassOver>>;
     std::lock_guard<std::mutex> g(mapLock);
-    std::weak_ptr<CDeafReaders>& slot = (*regions)[region];
-    std::shared_ptr<CDeafReaders> found = slot.lock();
-    if (!found) slot = found = std::make_shared<CDeafReaders>();
+    std::weak_ptr<CPassOver>& slot = (*regions)[region];
+    std::shared_ptr<CPassOver> found = slot.lock();
+    if (!found) slot = found = std::make_shared<CPassOver>();
     return found;
   }
 };
@@ -142,6 +142,13 @@ class CVxkLocalMsgThread {
   void SetPaused(bool paused);
   int ReaderSlot() const { return m_nReader; }
   int BackPressureWaits() const { return m_nBackPressureWaits; }
+  bool CaughtUp() {
+    if (!m_pShareMem || !Locked(Lock())) return false;
+    // The reader keeps a delivered message's slot until its next pass.
+    const bool done = m_nReader >= 0 && ReadPtr(m_nReader) == Ring(Word(kWriteWord));
+    m_hMutex->Unlock();
+    return done;
+  }
   void (*beforeWaitForTests)() = nullptr;
 
  private:
@@ -229,10 +236,15 @@ class CVxkLocalMsgThread {
   bool m_bParked = false;
   std::atomic<int> m_nBackPressureWaits{0};
 
-  // This process's deaf engines on the channel; set once attached. A deaf engine is
-  // in the list from its attach until its stop.
-  std::shared_ptr<CDeafReaders> m_pDeaf;
-  bool m_bDeaf = false;
+  // This process's engines on the channel that take only some messages; set once
+  // attached. Such an engine is in the list from its attach until its stop.
+  std::shared_ptr<CPassOver> m_pPassOver;
+  bool m_bDeaf = false;  // takes nothing
+  bool m_bListed = false;
+
+ public:
+  std::function<bool(const CVxkDataGroup&)> m_takes;  // empty: every message
+  bool Takes(const CVxkDataGroup& group) const { return !m_bDeaf && (!m_takes || m_takes(group)); }
 };
 
 // One thread per process refreshes the heartbeat of every engine that waits idle for
@@ -455,12 +467,13 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
   });
   m_nTag = started.get();
   CHeartbeat::Get().Add(this, m_timing.idleWake);
-  m_pDeaf = CDeafReaders::Of(m_hFileMapping->Path());  // one region, one list
+  m_pPassOver = CPassOver::Of(m_hFileMapping->Path());  // one region, one list
   // Its deliveries change nothing, so skipping them is the same as making them.
   m_bDeaf = !m_hWnd && m_subscribed.empty() && typeid(*m_pOwner) == typeid(CVxLMsg);
-  if (m_bDeaf) {
-    std::lock_guard<std::mutex> g(m_pDeaf->lock);
-    m_pDeaf->engines.push_back(this);
+  m_bListed = m_bDeaf || m_takes;
+  if (m_bListed) {
+    std::lock_guard<std::mutex> g(m_pPassOver->lock);
+    m_pPassOver->engines.push_back(this);
   }
   LMSG_WATCH(200, "初始化成功本地引擎,EngName=[%s],hWnd=[%ld],uMsg=[%u]\n", name, reinterpret_cast<long>(m_hWnd),
              m_uMsg);
@@ -570,7 +583,7 @@ void CVxkLocalMsgThread::Deliver(int slot) {
   Beat(m_nReader) = Now();
   m_hMutex->Unlock();
 
-  if (!own && VX_WATCH_CHECK(kModule, !ar.IsFailed())) {
+  if (!own && VX_WATCH_CHECK(kModule, !ar.IsFailed()) && (!m_takes || m_takes(group))) {
     CVxkDataGroup* delivered = &group;
     CVxkDataGroup subscribed;
     if (!m_subscribed.empty()) {
@@ -605,10 +618,10 @@ void CVxkLocalMsgThread::IdleBeat() {
 void CVxkLocalMsgThread::Stop() {
   if (!m_thread.joinable()) return;
   CHeartbeat::Get().Remove(this);
-  if (m_bDeaf) {
+  if (m_bListed) {
     // Once out of the list no sender touches this engine any more.
-    std::lock_guard<std::mutex> g(m_pDeaf->lock);
-    std::erase(m_pDeaf->engines, this);
+    std::lock_guard<std::mutex> g(m_pPassOver->lock);
+    std::erase(m_pPassOver->engines, this);
   }
   m_bStop = true;
   {
@@ -706,13 +719,14 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     ReadPtr(m_nReader) = next;
     wake &= ~ReaderBit(m_nReader);
   }
-  // So are this process's deaf engines that had read everything: moved past it, as
-  // their own pass would do (their slots change only under the channel mutex, held here).
-  if (m_pDeaf) {
-    std::lock_guard<std::mutex> g(m_pDeaf->lock);
-    for (const CVxkLocalMsgThread* deaf : m_pDeaf->engines) {
-      const int r = deaf->m_nReader;
-      if (deaf == this || r < 0 || r >= LMSG_ARR_SIZE || ReadPtr(r) != slot) continue;
+  // So are this process's engines that had read everything and do not take this
+  // message: moved past it, as their own pass would do (their slots change only under
+  // the channel mutex, held here).
+  if (m_pPassOver) {
+    std::lock_guard<std::mutex> g(m_pPassOver->lock);
+    for (const CVxkLocalMsgThread* other : m_pPassOver->engines) {
+      const int r = other->m_nReader;
+      if (other == this || r < 0 || r >= LMSG_ARR_SIZE || ReadPtr(r) != slot || other->Takes(group)) continue;
       ReadPtr(r) = next;
       wake &= ~ReaderBit(r);
     }
@@ -833,6 +847,10 @@ CVxkLocalMsgThread* CVxLMsg::Thread() {
   return m_pThread;
 }
 
+void CVxLMsg::SetTakes(std::function<bool(const CVxkDataGroup&)> takes) {
+  if (!Thread()->m_bInitCalled) m_pThread->m_takes = std::move(takes);
+}
+
 void CVxLMsg::SetTiming(const Timing& timing) {
   if (!Thread()->m_bInitCalled) m_pThread->m_timing = timing;
 }
@@ -870,3 +888,4 @@ void LMsgTestAccess::SetPaused(CVxLMsg& engine, bool paused) { engine.Thread()->
 int LMsgTestAccess::ReaderSlot(CVxLMsg& engine) { return engine.Thread()->ReaderSlot(); }
 int LMsgTestAccess::BackPressureWaits(CVxLMsg& engine) { return engine.Thread()->BackPressureWaits(); }
 void LMsgTestAccess::SetBeforeWait(CVxLMsg& engine, void (*hook)()) { engine.Thread()->beforeWaitForTests = hook; }
+bool LMsgTestAccess::CaughtUp(CVxLMsg& engine) { return engine.Thread()->CaughtUp(); }

@@ -61,6 +61,14 @@ class CVxLMsg {
   // window message. The group is valid during the call only.
   virtual void OnReceive(CVxkDataGroup* group, UINT param);
 
+  // Which messages this engine takes, for one that handles only some: a group the
+  // filter refuses reaches neither the window nor OnReceive (nor the cache), and a
+  // sender of this process passes the engine over for it instead of waking it. Set
+  // before InitEngine. It is called on senders' threads with the channel locked: it
+  // looks at the group only, and is cheap. A plain CVxLMsg with no window and no
+  // subscription list takes nothing.
+  void SetTakes(std::function<bool(const CVxkDataGroup&)> takes);
+
   // Waits of the engine, changeable before InitEngine (tests shorten them).
   struct Timing {
     std::chrono::milliseconds mutexWait{1000};      // every wait for the channel mutex

@@ -9,7 +9,14 @@
 namespace warnact {
 
 CMsgEngine::CMsgEngine(std::string title, std::shared_ptr<CWarnWorkerFactory> factory)
-    : m_strWindowTitle(std::move(title)), m_pFactory(std::move(factory)), m_strFolder(vxp::ProgramFolder()) {}
+    : m_strWindowTitle(std::move(title)), m_pFactory(std::move(factory)), m_strFolder(vxp::ProgramFolder()) {
+  // The adapters' replies, most of the channel, hold nothing for this engine.
+  SetTakes([](const CVxkDataGroup& group) {
+    for (int i = 0; i < group.GetSize(); ++i)
+      if (ActsOn(group.GetAt(i))) return true;
+    return false;
+  });
+}
 
 CMsgEngine::~CMsgEngine() {
   StopEngine();  // no OnReceive while this part is destroyed
@@ -117,6 +124,27 @@ void CMsgEngine::OnReceive(CVxkDataGroup* group, UINT) {
   if (m_bReady && group)
     for (int i = 0; i < group->GetSize(); ++i) HandleItem(*group, group->GetAt(i));
   ++m_nHandled;
+}
+
+bool CMsgEngine::ActsOn(const CVxkData& item) {
+  const UINT id = item.GetID();
+  if (VxDataKind(id) != DATA_KIND_SYSTEM) return false;
+  const UINT code = VxDataCode(id);
+  if (code >= MSGID_SETTINGS_FIRST && code <= MSGID_SETTINGS_LAST) return VxDataDevice(id) == 0;
+  switch (code) {
+    case MSGID_DEV_ADD:
+    case MSGID_DEV_MODIFY:
+    case MSGID_DEV_DELETE:
+    case MSGID_RECEIVER_ADD:
+    case MSGID_RECEIVER_MODIFY:
+    case MSGID_RECEIVER_DELETE:
+    case MSGID_WARN_CONFIRM:
+    case MSGID_DEFINE_ENABLE:
+    case MSGID_CRISIS_SET:
+      return true;
+    default:
+      return code >= MSGID_WARN_STATUS_FIRST && code <= MSGID_WARN_STATUS_LAST && item.GetType() == RD_int;
+  }
 }
 
 void CMsgEngine::HandleItem(const CVxkDataGroup& group, const CVxkData& item) {

@@ -65,6 +65,8 @@ class CMsgEngine : private CMsgEngineGate, public CVxLMsg, public CWarnScheduleO
   friend struct ::WarnActTestAccess;
 
   void HandleItem(const CVxkDataGroup& group, const CVxkData& item);
+  // Whether HandleItem acts on the item: the engine takes only messages with one.
+  static bool ActsOn(const CVxkData& item);
   void OnSetting(const CVxkData& item);
   void SetDevice(const CVxkDataGroup& group, UINT id);
   void SetReceiver(const CVxkDataGroup& group, const CVxkData& item);

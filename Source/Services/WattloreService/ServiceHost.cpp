@@ -28,7 +28,10 @@ bool ConnectWithSettings() {
 // runs the start order or a maintenance command.
 class CHostChannel final : public CVxLMsg {
  public:
-  explicit CHostChannel(std::function<void()> onQuit) : m_onQuit(std::move(onQuit)) {}
+  explicit CHostChannel(std::function<void()> onQuit) : m_onQuit(std::move(onQuit)) {
+    // Only the quit command wakes it.
+    SetTakes([](const CVxkDataGroup& group) { return group.GetIndex(MSGID_QUIT) >= 0; });
+  }
   ~CHostChannel() override { StopEngine(); }
   void OnReceive(CVxkDataGroup* group, UINT) override {
     WriteTrace(10, "ReceiveLocalMsg(WPARAM wParam, LPARAM lParam)");

@@ -568,6 +568,44 @@ TEST_F(LMsgTest, EngineThatDeliversNothingSleepsThroughTheSendsOfItsProcess) {
   EXPECT_EQ(aIn.Params(), (std::vector<UINT>{100}));
 }
 
+// An engine that takes only some messages is passed over for the others: a sender of
+// its process does not wake it for them, and when it reads them after a pause it does
+// not deliver them either.
+TEST_F(LMsgTest, EngineTakesOnlyWhatItsFilterAccepts) {
+  static std::atomic<int> sleeps{0};
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  b.SetTakes([](const CVxkDataGroup& g) { return g.GetIndex(Y) >= 0; });
+  LMsgTestAccess::SetBeforeWait(b, [] { ++sleeps; });
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  const int slot = LMsgTestAccess::ReaderSlot(b);
+  const int own = LMsgTestAccess::ReaderSlot(a);
+  ASSERT_TRUE(wtest::WaitFor([&] { return sleeps.load() > 0 && raw.Read(slot) == raw.Write(); }));
+  const int before = sleeps.load();
+  for (int k = 1; k <= 40; ++k) {
+    ASSERT_EQ(a.SendMsg(Ints({{X, k}}), UINT(k)), 1);
+    EXPECT_EQ(raw.Read(slot), raw.Write()) << k;
+  }
+  EXPECT_LT(sleeps.load() - before, 5);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 1}, {Y, 2}}), 50), 1);
+  ASSERT_TRUE(bIn.WaitCount(1));
+  // Behind, it reads what it does not take and drops it unseen.
+  LMsgTestAccess::SetPaused(b, true);
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(own) == raw.Write(); }));
+  ASSERT_EQ(a.SendMsg(Ints({{X, 3}}), 51), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{Y, 4}}), 52), 1);
+  ASSERT_EQ(a.SendMsg(Ints({{X, 5}}), 53), 1);
+  // Caught up, it was passed over for the first; the other two wait for it.
+  EXPECT_EQ((raw.Write() - raw.Read(slot) + 32) % 32, 2);
+  LMsgTestAccess::SetPaused(b, false);
+  ASSERT_TRUE(wtest::WaitFor([&] { return raw.Read(slot) == raw.Write(); }));
+  ASSERT_TRUE(bIn.WaitCount(2));
+  EXPECT_EQ(bIn.Params(), (std::vector<UINT>{50, 52}));
+}
+
 // A reader asleep far longer than the senders' stale limit is waited for when a burst
 // fills its ring before its first pass: the first message it has to read counts as its
 // poll.

@@ -211,5 +211,17 @@ TEST_F(Caches, AlarmStatesThatAreNotTaken) {
   }
 }
 
+// An adapter's reply holds nothing for the engine: it is passed over, never handled.
+TEST_F(Caches, AdapterRepliesAreNotTaken) {
+  Start();
+  const int before = WarnActTestAccess::Handled(*engine_);
+  CVxkDataGroup reply;
+  for (UINT code = 1; code <= 20; ++code) reply.Add(int(code), VxMakeDataID(1, DATA_KIND_MEASURE, code));
+  reply.Add(0, VxSystemID(1, 0x1005));  // the link state
+  Send(reply);
+  Send(One(0, MSGID_SET_ISSMS, 2));  // taken: no switch value, so no effect
+  EXPECT_EQ(WarnActTestAccess::Handled(*engine_), before + 1);
+}
+
 }  // namespace
 }  // namespace warntest

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "LMsgTesting.h"
 #include "RecordingWorkers.h"
 #include "VxCrisis/CrisisChannel.h"
 #include "VxLMsg.h"
@@ -114,11 +115,11 @@ class ModuleTest : public WarnActTest {
     ASSERT_TRUE(wtest::WaitFor([&] { return WarnActTestAccess::Handled(*engine_) >= 1; }));
   }
 
-  // Sends a group on the service channel and waits until the engine has handled it.
+  // Sends a group on the service channel and waits until the engine is done with it
+  // (handled, or passed over when it holds nothing for the engine).
   void Send(const CVxkDataGroup& g) {
-    const int before = WarnActTestAccess::Handled(*engine_);
     ASSERT_EQ(sender_.SendMsg(g, 0), 1);
-    ASSERT_TRUE(wtest::WaitFor([&] { return WarnActTestAccess::Handled(*engine_) > before; }));
+    ASSERT_TRUE(wtest::WaitFor([&] { return LMsgTestAccess::CaughtUp(*engine_); }));
   }
 
   std::string Sql(const std::string& sql) { return db_->Execute(sql); }
