@@ -29,6 +29,16 @@ long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* 
 
 Shared* Get(const std::unique_ptr<NamedObject>& object) { return static_cast<Shared*>(object->Data()); }
 
+// The monotonic clock's time `timeout` from now, as the absolute waits take it.
+timespec MonotonicAfter(std::chrono::milliseconds timeout) {
+  timespec until {};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  const long long ns = static_cast<long long>(until.tv_nsec) + (timeout.count() % 1000) * 1000000LL;
+  until.tv_sec += static_cast<time_t>(timeout.count() / 1000 + ns / 1000000000LL);
+  until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+  return until;
+}
+
 }  // namespace
 
 std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, mode_t mode) {
@@ -58,11 +68,7 @@ NamedMutex::LockResult NamedMutex::Lock(std::chrono::milliseconds timeout) {
   if (timeout.count() < 0) {
     rc = pthread_mutex_lock(&s->mutex);
   } else {
-    timespec until {};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    long long ns = static_cast<long long>(until.tv_nsec) + (timeout.count() % 1000) * 1000000LL;
-    until.tv_sec += static_cast<time_t>(timeout.count() / 1000 + ns / 1000000000LL);
-    until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    const timespec until = MonotonicAfter(timeout);
     do {
       rc = pthread_mutex_clocklock(&s->mutex, CLOCK_MONOTONIC, &until);
     } while (rc == EINTR);
@@ -99,13 +105,7 @@ bool NamedMutex::WaitChange(uint32_t seen, std::chrono::milliseconds timeout, ui
   auto* word = &s->changes;
   if (groups == 0) groups = kAllWaiters;  // the kernel refuses an empty set
   // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock.
-  timespec until {};
-  if (timeout.count() >= 0) {
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    const long long ns = static_cast<long long>(until.tv_nsec) + (timeout.count() % 1000) * 1000000LL;
-    until.tv_sec += static_cast<time_t>(timeout.count() / 1000 + ns / 1000000000LL);
-    until.tv_nsec = static_cast<long>(ns % 1000000000LL);
-  }
+  const timespec until = timeout.count() >= 0 ? MonotonicAfter(timeout) : timespec{};
   s->waiters.fetch_add(1, std::memory_order_seq_cst);
   bool changed = false;
   for (;;) {
