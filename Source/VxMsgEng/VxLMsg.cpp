@@ -131,6 +131,7 @@ class CVxkLocalMsgThread {
   int GetData(CVxkDataGroup& group);
 
   CVxLMsg::Timing m_timing;
+  std::function<bool(const CVxkDataGroup&)> m_takes;  // empty: every message
   bool m_bInitCalled = false;
 
   // Called by the process's heartbeat: refreshes the heartbeat of an engine that waits
@@ -241,9 +242,6 @@ class CVxkLocalMsgThread {
   std::shared_ptr<CPassOver> m_pPassOver;
   bool m_bDeaf = false;  // takes nothing
   bool m_bListed = false;
-
- public:
-  std::function<bool(const CVxkDataGroup&)> m_takes;  // empty: every message
   bool Takes(const CVxkDataGroup& group) const { return !m_bDeaf && (!m_takes || m_takes(group)); }
 };
 
