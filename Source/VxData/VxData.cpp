@@ -472,46 +472,51 @@ int CVxkData::operator==(const CVxkData& other) const {
 
 // --- archive form
 
+// Inlined into the group's writer too: every message goes through here.
+[[gnu::always_inline]] inline void CVxkData::Store(CArchive& ar) const {
+  // Head and value are put together in registers: gathered in a scratch buffer by
+  // narrow stores, they would be read back by a wide load that waits for those stores
+  // (a measured tenth of a round trip).
+  static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
+  uint64_t value;
+  std::memcpy(&value, m_hData.raw, sizeof value);
+  const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
+  const uint64_t rest = value >> 8;  // value bytes 1 to 7
+  switch (VxArchiveValueSize(m_byType)) {
+    case 1:
+      ar.Write(&head, 8);
+      return;
+    case 2:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 1);
+      return;
+    case 4:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 3);
+      return;
+    case 8:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 7);
+      return;
+    default:
+      ar.Write(&head, kMinArchiveItem);
+  }
+  if (m_byType == RD_string || m_byType == RD_Buffer) {
+    if (m_wLength == 0) {
+      VXDATA_REPORT("m_wLength > 0");
+    } else if (m_byType == RD_string) {
+      ar.Write(m_hData.sData, m_wLength - 1u);
+    } else {
+      ar.Write(m_hData.pData, m_wLength);
+    }
+  } else if (m_byType != RD_UNKNOWN) {
+    VXDATA_REPORT("NULL");
+  }
+}
+
 void CVxkData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    // Every message goes through here. Head and value are put together in registers:
-    // gathered in a scratch buffer by narrow stores, they would be read back by a wide
-    // load that waits for those stores (a measured tenth of a round trip).
-    static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
-    uint64_t value;
-    std::memcpy(&value, m_hData.raw, sizeof value);
-    const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
-    const uint64_t rest = value >> 8;  // value bytes 1 to 7
-    switch (VxArchiveValueSize(m_byType)) {
-      case 1:
-        ar.Write(&head, 8);
-        return;
-      case 2:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 1);
-        return;
-      case 4:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 3);
-        return;
-      case 8:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 7);
-        return;
-      default:
-        ar.Write(&head, kMinArchiveItem);
-    }
-    if (m_byType == RD_string || m_byType == RD_Buffer) {
-      if (m_wLength == 0) {
-        VXDATA_REPORT("m_wLength > 0");
-      } else if (m_byType == RD_string) {
-        ar.Write(m_hData.sData, m_wLength - 1u);
-      } else {
-        ar.Write(m_hData.pData, m_wLength);
-      }
-    } else if (m_byType != RD_UNKNOWN) {
-      VXDATA_REPORT("NULL");
-    }
+    Store(ar);
     return;
   }
 
@@ -1102,7 +1107,7 @@ void CVxkDataGroup::Reserve(int count) {
 void CVxkDataGroup::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<uint32_t>(m_items.size());
-    for (auto& item : m_items) item.Serialize(ar);
+    for (const auto& item : m_items) item.Store(ar);
     return;
   }
   RemoveAll();

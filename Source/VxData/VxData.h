@@ -243,6 +243,7 @@ class CVxkData {
   // or leave the target unchanged).
   bool CopiesOddly() const { return m_byType == RD_UNKNOWN || (m_byType == RD_Buffer && m_wLength == 0); }
   std::string FormatLine() const;
+  void Store(CArchive& ar) const;  // the archive form written
   friend class CVxkDataGroup;
 };
 
