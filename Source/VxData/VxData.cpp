@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kModule = "VxData.dll";
 constexpr WORD kMaxText = 65534;  // characters of a text; its length counts the NUL too
 constexpr int kFlatExtra = 11;    // head mark, id, type, length, end mark
-constexpr size_t kMinArchiveItem = 7;
+constexpr size_t kMinArchiveItem = VXDATA_ARCHIVE_HEAD;
 constexpr int kShownItems = 30;
 
 #define VXDATA_REPORT(text) VX_WATCH_ERROR(kModule, text)
@@ -26,32 +26,6 @@ constexpr int kShownItems = 30;
 void WatchLine(int level, const char* text) {
   InitWatch(kModule, level);
   Watch("%s", text);
-}
-
-// Value bytes of a scalar type in the archive form; 0 for the others.
-size_t ArchiveValueSize(BYTE type) {
-  switch (type) {
-    case RD_char:
-    case RD_BYTE:
-      return 1;
-    case RD_short:
-    case RD_WORD:
-      return 2;
-    case RD_int:
-    case RD_UINT:
-    case RD_long:
-    case RD_DWORD:
-    case RD_float:
-      return 4;
-    case RD_double:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
-bool IsValidType(BYTE type) {
-  return (type >= RD_char && type <= RD_float) || (type >= RD_double && type <= RD_UNKNOWN);
 }
 
 // Truncation toward zero that stays defined for every double.
@@ -309,7 +283,7 @@ void CVxkData::FreeOwned() {
 void CVxkData::SetScalar(BYTE type, WORD length, const void* value) {
   FreeOwned();
   std::memset(&m_hData, 0, sizeof m_hData);
-  std::memcpy(m_hData.raw, value, ArchiveValueSize(type));
+  std::memcpy(m_hData.raw, value, VxArchiveValueSize(type));
   m_byType = type;
   m_wLength = length;
 }
@@ -498,46 +472,51 @@ int CVxkData::operator==(const CVxkData& other) const {
 
 // --- archive form
 
+// Inlined into the group's writer too: every message goes through here.
+[[gnu::always_inline]] inline void CVxkData::Store(CArchive& ar) const {
+  // Head and value are put together in registers: gathered in a scratch buffer by
+  // narrow stores, they would be read back by a wide load that waits for those stores
+  // (a measured tenth of a round trip).
+  static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
+  uint64_t value;
+  std::memcpy(&value, m_hData.raw, sizeof value);
+  const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
+  const uint64_t rest = value >> 8;  // value bytes 1 to 7
+  switch (VxArchiveValueSize(m_byType)) {
+    case 1:
+      ar.Write(&head, 8);
+      return;
+    case 2:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 1);
+      return;
+    case 4:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 3);
+      return;
+    case 8:
+      ar.Write(&head, 8);
+      ar.Write(&rest, 7);
+      return;
+    default:
+      ar.Write(&head, kMinArchiveItem);
+  }
+  if (m_byType == RD_string || m_byType == RD_Buffer) {
+    if (m_wLength == 0) {
+      VXDATA_REPORT("m_wLength > 0");
+    } else if (m_byType == RD_string) {
+      ar.Write(m_hData.sData, m_wLength - 1u);
+    } else {
+      ar.Write(m_hData.pData, m_wLength);
+    }
+  } else if (m_byType != RD_UNKNOWN) {
+    VXDATA_REPORT("NULL");
+  }
+}
+
 void CVxkData::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    // Every message goes through here. Head and value are put together in registers:
-    // gathered in a scratch buffer by narrow stores, they would be read back by a wide
-    // load that waits for those stores (a measured tenth of a round trip).
-    static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
-    uint64_t value;
-    std::memcpy(&value, m_hData.raw, sizeof value);
-    const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
-    const uint64_t rest = value >> 8;  // value bytes 1 to 7
-    switch (ArchiveValueSize(m_byType)) {
-      case 1:
-        ar.Write(&head, 8);
-        return;
-      case 2:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 1);
-        return;
-      case 4:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 3);
-        return;
-      case 8:
-        ar.Write(&head, 8);
-        ar.Write(&rest, 7);
-        return;
-      default:
-        ar.Write(&head, kMinArchiveItem);
-    }
-    if (m_byType == RD_string || m_byType == RD_Buffer) {
-      if (m_wLength == 0) {
-        VXDATA_REPORT("m_wLength > 0");
-      } else if (m_byType == RD_string) {
-        ar.Write(m_hData.sData, m_wLength - 1u);
-      } else {
-        ar.Write(m_hData.pData, m_wLength);
-      }
-    } else if (m_byType != RD_UNKNOWN) {
-      VXDATA_REPORT("NULL");
-    }
+    Store(ar);
     return;
   }
 
@@ -547,7 +526,7 @@ void CVxkData::Serialize(CArchive& ar) {
   BYTE type = 0;
   WORD length = 0;
   if (!ar.Read(&id, sizeof id) || !ar.Read(&type, sizeof type) || !ar.Read(&length, sizeof length)) return;
-  if (size_t n = ArchiveValueSize(type)) {
+  if (size_t n = VxArchiveValueSize(type)) {
     // Read in its own width and widened in a register (a wide load of bytes just
     // stored narrower would stall).
     uint64_t value = 0;
@@ -755,7 +734,7 @@ int CVxkData::SetSerializeData(const BYTE* in, int size) {
   } else if (type == RD_Buffer) {
     m_nID = id;
     Set_Buffer(value, length);
-  } else if (!IsValidType(type)) {
+  } else if (!VxIsDataType(type)) {
     VXDATA_REPORT("NULL");
     return 2;
   } else if (length > 8) {
@@ -1119,10 +1098,16 @@ int CVxkDataGroup::RemoveAll() {
   return 1;
 }
 
+void CVxkDataGroup::Reserve(int count) {
+  if (count <= 0) return;
+  m_items.reserve(size_t(count));
+  m_index.Reserve(size_t(count));
+}
+
 void CVxkDataGroup::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << static_cast<uint32_t>(m_items.size());
-    for (auto& item : m_items) item.Serialize(ar);
+    for (const auto& item : m_items) item.Store(ar);
     return;
   }
   RemoveAll();
@@ -1145,6 +1130,19 @@ void CVxkDataGroup::Serialize(CArchive& ar) {
     // A repeated id keeps both items; the index names the later one.
     m_index.Set(item.m_nID, GetSize() - 1);
   }
+}
+
+size_t CVxkDataGroup::ArchiveLength(const BYTE* data, size_t size) {
+  if (size < 4) return 0;
+  const uint32_t count = ReadLE32(data);
+  if (count > (size - 4) / kMinArchiveItem) return 0;
+  size_t at = 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t n = CVxkData::ArchiveLength(data + at, size - at);
+    if (!n) return 0;
+    at += n;
+  }
+  return at;
 }
 
 CArchive& CVxkDataGroup::operator<<(CArchive& ar) {

@@ -51,6 +51,35 @@ constexpr UINT VxDataCode(UINT id) { return id & 0xFFFFu; }
 // "ID=[ddd-k-cccc(nnnnn)]": device, kind and code in hex, the code again in decimal.
 std::string VxFormatDataID(UINT id);
 
+// The type codes an item can have.
+constexpr bool VxIsDataType(BYTE type) {
+  return (type >= RD_char && type <= RD_float) || (type >= RD_double && type <= RD_UNKNOWN);
+}
+
+// An item's archive form: a head of id u32, type u8 and length u16, then the value.
+constexpr size_t VXDATA_ARCHIVE_HEAD = 7;
+// Value bytes of a scalar type in the archive form; 0 for the others.
+constexpr size_t VxArchiveValueSize(BYTE type) {
+  switch (type) {
+    case RD_char:
+    case RD_BYTE:
+      return 1;
+    case RD_short:
+    case RD_WORD:
+      return 2;
+    case RD_int:
+    case RD_UINT:
+    case RD_long:
+    case RD_DWORD:
+    case RD_float:
+      return 4;
+    case RD_double:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 // Size of the scratch areas of Trace and of buffer copies, and the cut of a trace line.
 constexpr int VXDATA_TEXT_BUFFER = 65536;
 constexpr int VXDATA_TRACE_CUT = 510;
@@ -150,6 +179,21 @@ class CVxkData {
   void Serialize(CArchive& ar);
   CArchive& operator<<(CArchive& ar);
   CArchive& operator>>(CArchive& ar);
+  // The length of the item's archive form at the start of `size` bytes, found from its
+  // head alone; 0 where reading it would fail.
+  static size_t ArchiveLength(const BYTE* data, size_t size) {
+    if (size < VXDATA_ARCHIVE_HEAD) return 0;
+    const BYTE type = data[4];
+    const size_t length = ReadLE16(data + 5);
+    size_t value = VxArchiveValueSize(type);
+    if (!value && type == RD_string) {
+      if (length == 0) return 0;  // as the item's own read finds it corrupt
+      value = length - 1;
+    } else if (!value && type == RD_Buffer) {
+      value = length;
+    }
+    return size - VXDATA_ARCHIVE_HEAD < value ? 0 : VXDATA_ARCHIVE_HEAD + value;
+  }
 
   // One text line; the caller's buffer must hold it. The checked form writes at most
   // `size` bytes (NUL included) and returns the length written, -1 on a bad buffer.
@@ -199,6 +243,7 @@ class CVxkData {
   // or leave the target unchanged).
   bool CopiesOddly() const { return m_byType == RD_UNKNOWN || (m_byType == RD_Buffer && m_wLength == 0); }
   std::string FormatLine() const;
+  void Store(CArchive& ar) const;  // the archive form written
   friend class CVxkDataGroup;
 };
 
@@ -287,10 +332,16 @@ class CVxkDataGroup {
   int RemoveID(UINT id);    // the new size; -1 when absent
   int RemoveByType(BYTE type);
   int RemoveAll();
+  // Room for `count` items without growing (a group built item by item to a known
+  // size); the items stay.
+  void Reserve(int count);
 
   // Archive form: item count u32, then the items. Reading empties the group first; a
   // failed read leaves it empty and the archive failed.
   void Serialize(CArchive& ar);
+  // The length of the group's archive form at the start of `size` bytes, found from the
+  // items' heads alone; 0 where reading it would fail.
+  static size_t ArchiveLength(const BYTE* data, size_t size);
   CArchive& operator<<(CArchive& ar);
   CArchive& operator>>(CArchive& ar);
 

@@ -12,8 +12,9 @@ struct LMsgTestAccess {
   static int ReaderSlot(CVxLMsg& engine);
   // How often SendMsg waited for a full reader.
   static int BackPressureWaits(CVxLMsg& engine);
-  // Called by the engine thread once it found nothing unread, just before it sleeps
-  // (tests hold it there). Set before InitEngine.
+  // Called by the engine thread once it found nothing unread, just before it counts as
+  // waiting and sleeps (tests hold it there: a sender of its process then makes no wake
+  // call for it). Set before InitEngine.
   static void SetBeforeWait(CVxLMsg& engine, void (*hook)());
   // Whether the engine is done with every message on the channel: read and delivered,
   // or passed over.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -31,6 +32,10 @@ namespace {
 constexpr const char* kModule = "VxMsgEng.dll";
 constexpr int kBackPressureTries = 6;
 constexpr size_t kSlotData = LMSG_SLOT_SIZE - LMSG_SLOT_HEAD;
+// A reader woken this soon after it fell asleep is in a burst of messages, and looks
+// for the next one this long before it sleeps again.
+constexpr auto kBurstGap = std::chrono::microseconds(30);
+constexpr auto kBurstSpin = std::chrono::microseconds(30);
 
 // Password items (the adapters' verify code among them) travel on the channel but are
 // never kept in its table, which every engine can read for as long as the channel lives.
@@ -68,25 +73,26 @@ uint32_t ReaderBit(int reader) {
   return reader >= 0 && reader < LMSG_ARR_SIZE ? 1u << reader : vxp::NamedMutex::kAllWaiters;
 }
 
-// A group's archive form, with where each item's own archive form lies in it.
+// A group's archive form, in the sending thread's scratch buffer (as large as a ring
+// slot's data; it grows in pages only as far as messages reach). Valid until that
+// thread encodes the next group.
 struct Encoded {
-  std::vector<BYTE> bytes;
-  std::vector<std::pair<size_t, size_t>> items;  // offset, length
+  const BYTE* bytes;
+  size_t size;
+  bool fits;  // false: larger than a ring slot
 };
 
-Encoded Encode(const CVxkDataGroup& group) {
-  CArchive ar;
-  ar << static_cast<uint32_t>(group.GetSize());
-  Encoded e;
-  e.items.reserve(size_t(group.GetSize()));
-  for (int i = 0; i < group.GetSize(); ++i) {
-    size_t at = ar.GetPosition();
-    // Storing does not change the item.
-    const_cast<CVxkData&>(group.GetAt(i)).Serialize(ar);
-    e.items.emplace_back(at, ar.GetPosition() - at);
-  }
-  e.bytes = ar.Detach();
-  return e;
+// Out of line, so the caller looks the thread's buffer up once.
+[[gnu::noinline]] BYTE* ThreadScratch() {
+  thread_local std::unique_ptr<BYTE[]> scratch = std::make_unique_for_overwrite<BYTE[]>(kSlotData);
+  return scratch.get();
+}
+
+Encoded Encode(const CVxkDataGroup& group, BYTE* scratch) {
+  CArchive ar(CArchive::store, scratch, kSlotData);
+  // Storing does not change the group.
+  const_cast<CVxkDataGroup&>(group).Serialize(ar);
+  return Encoded{scratch, ar.GetPosition(), !ar.IsFailed()};
 }
 
 uint32_t CurrentThreadTag() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
@@ -101,9 +107,9 @@ int32_t LMsgHeartbeatNow() {
 
 class CVxkLocalMsgThread;
 
-// The engines of this process on one channel that take only some messages (or none: a
-// plain engine with no window and no subscription list), so that a sender of this
-// process moves them past a message they do not take instead of waking them for it.
+// The engines of this process on one channel. A sender of this process moves one past
+// a message it does not take (a plain engine with no window and no subscription list
+// takes none) instead of waking it, and makes no wake call for one that is not asleep.
 struct CPassOver {
   std::mutex lock;
   std::vector<CVxkLocalMsgThread*> engines;
@@ -199,6 +205,17 @@ class CVxkLocalMsgThread {
     if (ReadPtr(m_nReader) == slot) ReadPtr(m_nReader) = Ring(slot + 1);
   }
   bool ParkIfPaused();
+  // Watches the change counter for at most kBurstSpin; true when it moved.
+  bool SpinForChange(uint32_t seen) const {
+    const auto until = std::chrono::steady_clock::now() + kBurstSpin;
+    do {
+      for (int i = 0; i < 64; ++i) {
+        if (m_hMutex->ChangeCount() != seen) return true;
+        vxp::CpuRelax();
+      }
+    } while (std::chrono::steady_clock::now() < until);
+    return m_hMutex->ChangeCount() != seen;
+  }
   bool PauseRequested() {
     std::lock_guard<std::mutex> g(m_pauseLock);
     return m_bPaused;
@@ -214,7 +231,8 @@ class CVxkLocalMsgThread {
   CVxLMsg* m_pOwner;
   BYTE* m_pShareMem = nullptr;
   int m_nReader = -1;
-  std::mutex m_cacheLock;  // the cache is shared by the engine thread and the caller
+  std::vector<BYTE> m_message;  // engine thread only: the message being delivered
+  std::mutex m_cacheLock;       // the cache is shared by the engine thread and the caller
   CVxkDataGroup m_cache;
   bool m_bInit = false;
   int m_nMaxSize = 0;
@@ -237,11 +255,12 @@ class CVxkLocalMsgThread {
   bool m_bParked = false;
   std::atomic<int> m_nBackPressureWaits{0};
 
-  // This process's engines on the channel that take only some messages; set once
-  // attached. Such an engine is in the list from its attach until its stop.
+  // This process's engines on the channel; set once attached. An engine is in the list
+  // from its attach until its stop.
   std::shared_ptr<CPassOver> m_pPassOver;
   bool m_bDeaf = false;  // takes nothing
-  bool m_bListed = false;
+  // The last sleep was short: messages come in a burst (engine thread only).
+  bool m_bBurst = false;
   bool Takes(const CVxkDataGroup& group) const { return !m_bDeaf && (!m_takes || m_takes(group)); }
 };
 
@@ -468,8 +487,7 @@ int CVxkLocalMsgThread::Attach(const char* name, const std::vector<UINT>& ids, H
   m_pPassOver = CPassOver::Of(m_hFileMapping->Path());  // one region, one list
   // Its deliveries change nothing, so skipping them is the same as making them.
   m_bDeaf = !m_hWnd && m_subscribed.empty() && typeid(*m_pOwner) == typeid(CVxLMsg);
-  m_bListed = m_bDeaf || m_takes;
-  if (m_bListed) {
+  {
     std::lock_guard<std::mutex> g(m_pPassOver->lock);
     m_pPassOver->engines.push_back(this);
   }
@@ -546,12 +564,18 @@ void CVxkLocalMsgThread::Run() {
     // A stop or pause request is looked at after the counter was read: one that came
     // before has bumped it, so the wait cannot miss it.
     if (m_bStop || PauseRequested()) continue;
-    m_bWaiting = true;
+    // In a burst the next message comes within microseconds: a reader whose last sleep
+    // was that short looks for it a moment before it sleeps again, which spares the
+    // sender its wake call and this thread a wake-up. A quiet reader never spins.
+    if (m_bBurst && SpinForChange(seen)) continue;
     if (beforeWaitForTests) beforeWaitForTests();
+    m_bWaiting = true;
     // Senders wake the readers a message is for by their slots' bits; stops, pauses
     // and rejoins wake every group.
+    const auto asleep = std::chrono::steady_clock::now();
     m_hMutex->WaitChange(seen, std::chrono::milliseconds(-1), ReaderBit(m_nReader));
     m_bWaiting = false;
+    m_bBurst = std::chrono::steady_clock::now() - asleep < kBurstGap;
   }
   if (m_nReader >= 0) {
     auto locked = Lock();
@@ -574,12 +598,18 @@ void CVxkLocalMsgThread::Deliver(int slot) {
   UINT param;
   std::memcpy(&tag, p, sizeof tag);
   std::memcpy(&param, p + 4, sizeof param);
-  CVxkDataGroup group;
-  CArchive ar(p + LMSG_SLOT_HEAD, kSlotData);
-  const bool own = tag == m_nTag;
-  if (!own) group.Serialize(ar);  // our own messages are only stepped over
+  const bool own = tag == m_nTag;  // our own messages are only stepped over
+  // Only the message's bytes are copied under the mutex; senders need not wait while
+  // it is parsed. Bytes that would not read whole copy as none and fail the same way.
+  const size_t length = own ? 0 : CVxkDataGroup::ArchiveLength(p + LMSG_SLOT_HEAD, kSlotData);
+  if (m_message.size() < length) m_message.resize(length);
+  if (length) std::memcpy(m_message.data(), p + LMSG_SLOT_HEAD, length);
   Beat(m_nReader) = Now();
   m_hMutex->Unlock();
+
+  CVxkDataGroup group;
+  CArchive ar(m_message.data(), length);
+  if (!own) group.Serialize(ar);
 
   if (!own && VX_WATCH_CHECK(kModule, !ar.IsFailed()) && (!m_takes || m_takes(group))) {
     CVxkDataGroup* delivered = &group;
@@ -616,7 +646,7 @@ void CVxkLocalMsgThread::IdleBeat() {
 void CVxkLocalMsgThread::Stop() {
   if (!m_thread.joinable()) return;
   CHeartbeat::Get().Remove(this);
-  if (m_bListed) {
+  if (m_pPassOver) {
     // Once out of the list no sender touches this engine any more.
     std::lock_guard<std::mutex> g(m_pPassOver->lock);
     std::erase(m_pPassOver->engines, this);
@@ -642,8 +672,8 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     return 0;
   }
   if (!Attached()) return 0;
-  const Encoded e = Encode(group);
-  if (e.bytes.size() > kSlotData) {
+  const Encoded e = Encode(group, ThreadScratch());
+  if (!e.fits) {
     LMSG_REPORT("nArchiveSize <= 131064");
     return 0;
   }
@@ -671,16 +701,26 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
     // A device's ids were met in the order it sends them, so they mostly sit in
     // consecutive slots: the slot after the last one is tried before the look-up.
     int guess = -1;
+    const BYTE* item = e.bytes + sizeof(uint32_t);
+    const BYTE* const end = e.bytes + e.size;
     for (int i = 0; i < group.GetSize(); ++i) {
-      const UINT id = group.GetID(i);
-      const auto [at, length] = e.items[size_t(i)];
+      const size_t length = CVxkData::ArchiveLength(item, size_t(end - item));
+      if (!length) break;  // an item no reader could take (a text of length 0)
+      const BYTE* const from = item;
+      item += length;
+      const UINT id = ReadLE32(from);
       if (id == 0 || IsSecret(id) || length > size_t(m_nDataSize)) continue;
       const int slot = guess >= 0 && guess < m_nScanned && TableId(guess) == id ? guess : FindTableSlot(id);
       if (slot < 0) continue;  // the table is full: the message still carries it
       guess = slot + 1;
       BYTE* dst = TableSlot(slot);
-      std::memcpy(dst, e.bytes.data() + at, length);
-      std::memset(dst + length, 0, size_t(m_nDataSize) - length);
+      // A slot is zero past its item: only what the old item held beyond the new one
+      // is cleared (all of the rest when the old one is not of a type senders write,
+      // or does not read).
+      const size_t old = VxIsDataType(dst[4]) ? CVxkData::ArchiveLength(dst, size_t(m_nDataSize)) : 0;
+      const size_t clear = old ? old : size_t(m_nDataSize);
+      std::memcpy(dst, from, length);
+      if (clear > length) std::memset(dst + length, 0, clear - length);
     }
   }
   if (!m_subscribed.empty()) {
@@ -695,7 +735,7 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   BYTE* dst = RingSlot(slot);
   std::memcpy(dst, &m_nTag, sizeof m_nTag);
   std::memcpy(dst + 4, &param, sizeof param);
-  std::memcpy(dst + LMSG_SLOT_HEAD, e.bytes.data(), e.bytes.size());
+  std::memcpy(dst + LMSG_SLOT_HEAD, e.bytes, e.size);
   const int next = Ring(slot + 1);
   Word(kWriteWord) = next;
   uint32_t wake = 0;  // the readers that have this message to read
@@ -719,18 +759,32 @@ int CVxkLocalMsgThread::Send(const CVxkDataGroup& group, UINT param) {
   }
   // So are this process's engines that had read everything and do not take this
   // message: moved past it, as their own pass would do (their slots change only under
-  // the channel mutex, held here).
+  // the channel mutex, held here). The others of ours that have it to read are woken
+  // only if they sleep; the list lock keeps them alive until that is known.
+  std::unique_lock<std::mutex> listLock;
+  std::array<std::pair<const CVxkLocalMsgThread*, uint32_t>, LMSG_ARR_SIZE> ours{};  // engine, its group
+  int nOurs = 0;
   if (m_pPassOver) {
-    std::lock_guard<std::mutex> g(m_pPassOver->lock);
+    listLock = std::unique_lock<std::mutex>(m_pPassOver->lock);
     for (const CVxkLocalMsgThread* other : m_pPassOver->engines) {
       const int r = other->m_nReader;
-      if (other == this || r < 0 || r >= LMSG_ARR_SIZE || ReadPtr(r) != slot || other->Takes(group)) continue;
-      ReadPtr(r) = next;
-      wake &= ~ReaderBit(r);
+      if (other == this || r < 0 || r >= LMSG_ARR_SIZE) continue;
+      if (ReadPtr(r) == slot && !other->Takes(group)) {
+        ReadPtr(r) = next;
+        wake &= ~ReaderBit(r);
+      } else if (wake & ReaderBit(r)) {
+        ours[size_t(nOurs++)] = {other, ReaderBit(r)};
+      }
     }
   }
   m_hMutex->Unlock();
-  m_hMutex->Notify(wake);
+  m_hMutex->Bump();
+  // After the bump, an engine of ours that does not sleep yet sees the new count when
+  // it comes to wait, so it needs no wake call.
+  for (int i = 0; i < nOurs; ++i)
+    if (!ours[size_t(i)].first->m_bWaiting) wake &= ~ours[size_t(i)].second;
+  if (listLock) listLock.unlock();
+  m_hMutex->Wake(wake);
   return 1;
 }
 

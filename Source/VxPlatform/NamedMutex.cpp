@@ -29,6 +29,9 @@ long Futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* 
 
 Shared* Get(const std::unique_ptr<NamedObject>& object) { return static_cast<Shared*>(object->Data()); }
 
+// Tries of the lock before it sleeps, each followed by a short pause (about 5 µs in all).
+constexpr int kLockSpins = 50;
+
 // The monotonic clock's time `timeout` from now, as the absolute waits take it.
 timespec MonotonicAfter(std::chrono::milliseconds timeout) {
   timespec until {};
@@ -64,10 +67,17 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, mode_t mod
 
 NamedMutex::LockResult NamedMutex::Lock(std::chrono::milliseconds timeout) {
   auto* s = static_cast<Shared*>(object_->Data());
-  int rc;
-  if (timeout.count() < 0) {
+  // Holds are short: a few tries usually get the mutex without the futex sleep and
+  // wake-up, which cost far more than a hold (on a virtual machine, tens of µs).
+  int rc = EBUSY;
+  for (int i = 0; i < kLockSpins && rc == EBUSY; ++i) {
+    rc = pthread_mutex_trylock(&s->mutex);
+    if (rc == EBUSY)
+      for (int j = 0; j < 8; ++j) CpuRelax();
+  }
+  if (rc == EBUSY && timeout.count() < 0) {
     rc = pthread_mutex_lock(&s->mutex);
-  } else {
+  } else if (rc == EBUSY) {
     const timespec until = MonotonicAfter(timeout);
     do {
       rc = pthread_mutex_clocklock(&s->mutex, CLOCK_MONOTONIC, &until);
@@ -94,8 +104,14 @@ uint32_t NamedMutex::ChangeCount() const { return Get(object_)->changes.load(std
 // counter, are sequentially consistent: either Notify sees the waiter, or the waiter
 // sees the new count (and FUTEX_WAIT_BITSET compares the word again in the kernel).
 void NamedMutex::Notify(uint32_t groups) {
+  Bump();
+  Wake(groups);
+}
+
+void NamedMutex::Bump() { Get(object_)->changes.fetch_add(1, std::memory_order_seq_cst); }
+
+void NamedMutex::Wake(uint32_t groups) {
   Shared* s = Get(object_);
-  s->changes.fetch_add(1, std::memory_order_seq_cst);
   if (groups != 0 && s->waiters.load(std::memory_order_seq_cst) != 0)
     Futex(&s->changes, FUTEX_WAKE_BITSET, INT_MAX, nullptr, groups);
 }

@@ -30,6 +30,7 @@ constexpr const char* kModule = "VxSocket.dll";
 constexpr size_t kDefaultQueueLimit = 10000;
 constexpr int kReceiveBuffer = 4 << 20;  // a burst of replies from many adapters fits
 constexpr int kConnectTimeoutMs = 5000;
+constexpr size_t kSpareBuffers = 16;  // packet buffers kept for reuse
 
 #define SOCK_WATCH(level, ...) \
   do {                         \
@@ -77,7 +78,8 @@ class CDispatchThread : public CVxThread {
   explicit CDispatchThread(CSocketComm* comm) : m_pComm(comm) {}
   ~CDispatchThread() override { Stop(); }
 
-  void Push(Packet&& p);
+  // Queues the packet; returns a buffer of a packet already handled, for the next one.
+  std::vector<BYTE> Push(Packet&& p);
   // Queues the end of the connection behind the packets received before it.
   void PushEnd() {
     {
@@ -126,6 +128,9 @@ class CDispatchThread : public CVxThread {
   size_t m_nLimit = kDefaultQueueLimit;
   unsigned long m_nDropped = 0;
   unsigned long m_nReported = 0;
+  // Buffers of handled packets, handed back to the receive thread by Push.
+  std::vector<std::vector<BYTE>> m_spares;
+  std::vector<BYTE> m_handled;  // dispatch thread: the last packet's, until the next pass
   std::chrono::steady_clock::time_point m_lastReport{};
 };
 
@@ -277,6 +282,7 @@ class CSocketComm {
   int m_nType = 0;
   std::atomic<bool> m_bListening{false};
   int m_stopFd = -1;
+  std::vector<BYTE> m_spare;  // receive thread only: the next packet's buffer
   bool m_bWithdrawn = false;  // no onClose any more (the clean-up thread's lock)
 
  private:
@@ -323,12 +329,13 @@ void CCleanupThread::Withdraw(CSocketComm* comm) {
   if (m_running == comm && std::this_thread::get_id() != m_runner) m_cv.wait(g, [&] { return m_running != comm; });
 }
 
-void CDispatchThread::Push(Packet&& p) {
+std::vector<BYTE> CDispatchThread::Push(Packet&& p) {
   bool report = false;
   unsigned long dropped = 0;
+  std::vector<BYTE> spare;
   {
     std::lock_guard<std::mutex> g(m_lock);
-    if (m_bStop) return;
+    if (m_bStop) return spare;
     if (m_queue.size() - m_nEnds >= m_nLimit) {
       m_queue.erase(std::find_if(m_queue.begin(), m_queue.end(), [](const Packet& q) { return !q.end; }));
       ++m_nDropped;
@@ -341,15 +348,22 @@ void CDispatchThread::Push(Packet&& p) {
       }
     }
     m_queue.push_back(std::move(p));
+    if (!m_spares.empty()) {
+      spare = std::move(m_spares.back());
+      m_spares.pop_back();
+    }
   }
   m_cv.notify_one();
   if (report) SOCK_WATCH(300, "Receive queue full: %lu packets dropped\n", dropped);
+  return spare;
 }
 
 int CDispatchThread::Run() {
   Packet p;
   {
     std::unique_lock<std::mutex> g(m_lock);
+    if (m_handled.capacity() && m_spares.size() < kSpareBuffers) m_spares.push_back(std::move(m_handled));
+    m_handled = {};
     // Stop() sets the flag under the lock and wakes us: no need to look on a timer.
     m_cv.wait(g, [&] { return m_bStop || !m_queue.empty(); });
     if (m_bStop) return 0;
@@ -363,6 +377,7 @@ int CDispatchThread::Run() {
     return 1;
   }
   m_pComm->m_pOwner->OnDataReceived(p.data.data(), static_cast<DWORD>(p.data.size() - 1), p.address, p.port);
+  m_handled = std::move(p.data);
   return 1;
 }
 
@@ -452,9 +467,12 @@ int CSocketComm::Receive() {
     return 0;
   }
   if (!m_bDispatch) return 1;
+  // Into a buffer the dispatch thread has finished with: no allocation here and no
+  // free of another thread's memory there.
+  p.data = std::move(m_spare);
   p.data.assign(buf, buf + n);
   p.data.push_back(0);
-  m_dispatch.Push(std::move(p));
+  m_spare = m_dispatch.Push(std::move(p));
   return 1;
 }
 

@@ -400,12 +400,16 @@ void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddres
   int missed = m_nMissed[Slot(device)].load();
   while (missed != -1 && !m_nMissed[Slot(device)].compare_exchange_weak(missed, 0)) {
   }
+  const WORD cmd = head.CommandId;
+  int& lastSize = m_nReplySize[cmd == NET_CMD_RATING_REPLY ? 0 : cmd == NET_CMD_DATA_REPLY ? 1 : 2];
   m_ReplyGroup.RemoveAll();
+  m_ReplyGroup.Reserve(lastSize);
   m_ReplyGroup.Add(0, SystemID(device, MSGID_LINK_STATE));
   WriteTrace(2, "Ambrel Connect. Deviceid = %d,nOrder = %d,m_AmbrelOrder = %d  \r\n", device, int(head.Order),
              stored);
   DecodeReplyItems(pdu, UINT(device), m_ReplyGroup);
   const int values = m_ReplyGroup.GetSize();
+  lastSize = values;
   // Handed over whole rather than copied; the scratch group is empty afterwards.
   int r = SendGroup(std::move(m_ReplyGroup));
   WriteTrace(1, "Send Data To VxMsgeng DataGroup size:%d Result:%d \r\n", values, r);

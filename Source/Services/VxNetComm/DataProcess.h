@@ -136,6 +136,9 @@ class CDataProcess : public CVxSocket {
   std::vector<tagAmbrelInfo> m_Table;
 
   CVxkDataGroup m_ReplyGroup;  // dispatch thread only
+  // The size of the last reply of each decoded command (rating, data, state), so the
+  // next one is built without growing: the group is handed over whole with its room.
+  std::array<int, 3> m_nReplySize{};  // dispatch thread only
 
   std::mutex m_StrayLock;
   StrayReplyCounter m_Stray;

@@ -57,6 +57,8 @@ TEST(SerialFormTest, ItemsInBothFormsAndBack) {
     ASSERT_FALSE(in.IsFailed());
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(Hex(Archive(fromArchive)), c.archive);
+    a.push_back(0xEE);  // what follows is not the item's
+    EXPECT_EQ(CVxkData::ArchiveLength(a.data(), a.size()), a.size() - 1);
 
     std::vector<BYTE> f = Bytes(c.flat);
     CVxkData fromFlat(3.5, 98);
@@ -94,6 +96,19 @@ TEST(SerialFormTest, GroupInBothForms) {
   EXPECT_EQ(Hex(Archive(fromFlat)), Hex(a));
 }
 
+TEST(SerialFormTest, ArchiveLengthFromTheHeadsAlone) {
+  CVxkDataGroup group;
+  for (const GoldenCase& c : GoldenCases()) group.Add(c.item);
+  group.Add(CVxkData(static_cast<const BYTE*>(nullptr), 0, 99));  // a buffer of no bytes
+  std::vector<BYTE> a = Archive(group);
+  const size_t length = a.size();
+  a.insert(a.end(), {0xEE, 0xEE, 0xEE});  // what follows is not the group's
+  EXPECT_EQ(CVxkDataGroup::ArchiveLength(a.data(), a.size()), length);
+  EXPECT_EQ(CVxkDataGroup::ArchiveLength(a.data(), length - 1), 0u);
+  const std::vector<BYTE> empty = Archive(CVxkDataGroup());
+  EXPECT_EQ(CVxkDataGroup::ArchiveLength(empty.data(), empty.size()), 4u);
+}
+
 struct BytesCase {
   const char* name;
   const char* bytes;
@@ -117,6 +132,7 @@ TEST(SerialFormTest, ArchiveReaderRefusesUnsoundBytes) {
     EXPECT_TRUE(in.IsFailed());
     EXPECT_EQ(item.GetID(), 42u);
     EXPECT_STREQ(item.Get_string(), "kept");
+    EXPECT_EQ(CVxkData::ArchiveLength(b.data(), b.size()), 0u);
   }
 }
 
@@ -138,6 +154,7 @@ TEST(SerialFormTest, GroupArchiveReaderFailsWhole) {
     EXPECT_TRUE(in.IsFailed());
     EXPECT_EQ(group.GetSize(), 0);
     EXPECT_EQ(group.GetIndex(1), -1);
+    EXPECT_EQ(CVxkDataGroup::ArchiveLength(b.data(), b.size()), 0u);
   }
 }
 
@@ -307,6 +324,8 @@ TEST(SerialFormTest, RandomAndCorruptedInputs) {
     CArchive in(a.data(), a.size());
     g.Serialize(in);
     ASSERT_LE(in.GetPosition(), a.size());
+    // The length found from the heads is what a whole read takes.
+    ASSERT_EQ(CVxkDataGroup::ArchiveLength(a.data(), a.size()), in.IsFailed() ? 0 : in.GetPosition());
     if (!in.IsFailed()) {
       std::vector<BYTE> again = Archive(g);
       CVxkDataGroup g2;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <future>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <thread>
@@ -482,6 +483,47 @@ TEST_F(LMsgTest, MessageSentAsTheReaderGoesToSleepIsDelivered) {
   EXPECT_EQ(bIn.Params(), want);
 }
 
+// Messages back to back, a little apart and one at a time: the reader looks for the
+// next one awhile in a burst, sleeps when none comes, and a sender of its process
+// makes no wake call while it is awake. Each message is delivered, in order; one that
+// waits to be delivered before the next is sent shows a lost wake-up at once.
+TEST_F(LMsgTest, EveryMessageOfBurstsAndPausesIsDelivered) {
+  Inbox aIn, bIn;
+  Engine a(aIn), b(bIn);
+  ASSERT_EQ(Attach(a, kChannel), 1);
+  ASSERT_EQ(Attach(b, kChannel), 1);
+  std::mt19937 rng(20041);
+  auto pause = [](std::chrono::microseconds d) {
+    for (auto until = std::chrono::steady_clock::now() + d; std::chrono::steady_clock::now() < until;) {
+    }
+  };
+  constexpr int kSends = 2000;
+  for (int k = 1; k <= kSends; ++k) {
+    ASSERT_EQ(a.SendMsg(Ints({{X, k}}), UINT(k)), 1);
+    // Never near a full ring: a reader the machine holds up must not lose any.
+    if (k - int(bIn.Count()) >= 16) {
+      ASSERT_TRUE(bIn.WaitCount(size_t(k - 8))) << k;
+    }
+    switch (rng() % 4) {
+      case 0:
+        break;  // the next at once
+      case 1:
+        pause(10us);
+        break;
+      case 2:
+        pause(100us);
+        break;
+      default:
+        ASSERT_TRUE(bIn.WaitCount(size_t(k))) << k;
+    }
+  }
+  ASSERT_TRUE(bIn.WaitCount(kSends));
+  std::vector<UINT> want(kSends);
+  std::iota(want.begin(), want.end(), 1u);
+  EXPECT_EQ(bIn.Params(), want);
+  EXPECT_EQ(LinesWith("OVER LOAD"), 0);
+}
+
 // A sender's own engine is moved past its message only when it has read everything:
 // what others sent before stays unread for it.
 TEST_F(LMsgTest, SendersOwnEngineSkipsItsMessageOnlyWhenCaughtUp) {
@@ -810,6 +852,43 @@ TEST_F(LMsgTest, TableKeepsOnlyWhatFitsAndNoPasswords) {
   for (const Case& c : cases) {
     EXPECT_STREQ(got[c.id].Get_string(), c.text.c_str()) << std::hex << c.id;  // the message carries all
     EXPECT_EQ(kept.GetIndex(c.id) >= 0, c.kept) << std::hex << c.id;
+  }
+}
+
+// A table slot holds its id's latest item in archive form and zeros after it, whatever
+// the slot held before (a longer item, or bytes that do not read as one).
+TEST_F(LMsgTest, TableSlotHoldsTheLatestItemAndZerosAfterIt) {
+  Inbox in;
+  Engine sender(in);
+  ASSERT_EQ(Attach(sender, kChannel), 1);
+  RawRegion raw(kChannel);
+  ASSERT_TRUE(raw.ok());
+  BYTE* slot = raw.Bytes() + LMSG_OFF_TABLE;
+  const struct {
+    const char* name;
+    CVxkData item;
+    bool damageFirst;
+  } steps[] = {
+      {"a long text", CVxkData("a text of some length", X), false},
+      {"a shorter number", CVxkData(7, X), false},
+      {"a short text", CVxkData("ab", X), false},
+      {"a number over bytes that do not read", CVxkData(8, X), true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.damageFirst) {
+      vxp::NamedMutexLock g(raw.Mutex(), std::chrono::milliseconds(1000));
+      std::memset(slot + 4, 0xFF, 124);  // the id stays, the rest does not read
+    }
+    CVxkDataGroup g;
+    g.Add(step.item);
+    ASSERT_EQ(sender.SendMsg(g, 0), 1);
+    CArchive ar;
+    const_cast<CVxkData&>(step.item).Serialize(ar);
+    std::vector<BYTE> want = ar.Detach();
+    want.resize(128, 0);
+    vxp::NamedMutexLock g2(raw.Mutex(), std::chrono::milliseconds(1000));
+    EXPECT_EQ(std::vector<BYTE>(slot, slot + 128), want);
   }
 }
 

@@ -671,6 +671,10 @@ TEST_F(NetCommTest, SwitchingReceivingOnQueriesEveryDeviceAtOnce) {
   EXPECT_TRUE(inbox_.Wait(Val(7, 6, 1)));
   EXPECT_TRUE(inbox_.WaitCount(Sys(7, MSGID_LINK_STATE), 0, 1));
   ASSERT_TRUE(wtest::WaitFor([&] { return Proc().RoundsSent() == rounds + 1; }));
+  // The round's datagrams are on their way when it counts as sent.
+  EXPECT_TRUE(wtest::WaitFor([&] {
+    return QueriesFor(silent, NET_CMD_QUERY_DATA, 8) >= 2 && QueriesFor(silent, NET_CMD_QUERY_RATING, 8) >= 2;
+  }));
   EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_DATA, 8), 2u);
   EXPECT_EQ(QueriesFor(silent, NET_CMD_QUERY_RATING, 8), 2u);
   EXPECT_EQ(Proc().CyclesCounted(), 1);

@@ -14,6 +14,15 @@
 
 namespace vxp {
 
+// A pause for a thread that spins on memory another core writes.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 class NamedMutex {
  public:
   enum class LockResult { Acquired, Abandoned, Timeout, Error };
@@ -39,6 +48,11 @@ class NamedMutex {
   // `groups`; without a waiter, or with no group, it makes no system call. A waiter
   // left asleep still sees the new count once something else wakes it.
   void Notify(uint32_t groups = kAllWaiters);
+  // Notify in two steps, for a caller that knows of some waiters whether they sleep:
+  // Bump moves the counter, Wake then wakes `groups` as Notify does. A waiter that had
+  // not begun to wait when the counter moved sees the new count and does not sleep.
+  void Bump();
+  void Wake(uint32_t groups);
   // Sleeps while the counter still equals `seen`, at most `timeout` (negative: without
   // limit), as a member of `groups` (not 0). True when it moved.
   bool WaitChange(uint32_t seen, std::chrono::milliseconds timeout, uint32_t groups = kAllWaiters);
