@@ -9,6 +9,7 @@
 // CVxkDataGroup::Add_DWORD.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,7 +85,7 @@ constexpr size_t VxArchiveValueSize(BYTE type) {
 constexpr int VXDATA_TEXT_BUFFER = 65536;
 constexpr int VXDATA_TRACE_CUT = 510;
 
-class CVxkData {
+class CVxkData final {
  public:
   CVxkData();  // the empty item: id 0, RD_UNKNOWN, length 8, value 0
   CVxkData(char value, UINT id);
@@ -105,7 +106,11 @@ class CVxkData {
   // the empty item.
   CVxkData(CVxkData&& item) noexcept;
   CVxkData& operator=(CVxkData&& item) noexcept;
-  virtual ~CVxkData();
+  // Frees the owned text or buffer. Final, so that arrays of items destroy them
+  // without a virtual call each.
+  virtual ~CVxkData() {
+    if (m_byType == RD_string || m_byType == RD_Buffer) FreeOwned();
+  }
 
   CVxkData& operator=(char value);
   CVxkData& operator=(unsigned char value);
@@ -368,5 +373,23 @@ class CVxkDataGroup {
   // reference to an item stays valid until one is appended or removed.
   std::vector<CVxkData> m_items;
   CVxkData m_spare;
-  CVxkDataIndex m_index;
+  // A group whose ids rise strictly from its second item on, none equal to the first
+  // (as a device's values follow its link state, and as most groups are built), has no
+  // duplicate to find when it grows at its end, so its index is built only when it is
+  // first needed: a message that is only built and sent, or received and walked, never
+  // pays for one. Built under a lock, as const look-ups may come from several threads.
+  mutable CVxkDataIndex m_index;
+  mutable std::atomic<bool> m_bIndexed{false};  // false: ids as above, index empty
+  void BuildIndex() const;
+  void Index() const {
+    if (!m_bIndexed.load(std::memory_order_acquire)) BuildIndex();
+  }
+  // Whether `id` after the first `count` items keeps that order.
+  bool KeepsOrder(UINT id, size_t count) const {
+    return count == 0 ||
+           (id != m_items[0].m_nID && (count == 1 || id > m_items[count - 1].m_nID));
+  }
+  bool AppendsUnindexed(UINT id) const {
+    return !m_bIndexed.load(std::memory_order_relaxed) && KeepsOrder(id, m_items.size());
+  }
 };

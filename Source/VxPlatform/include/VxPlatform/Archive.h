@@ -82,6 +82,12 @@ class CArchive {
     m_pCur += size;
     return true;
   }
+  // Loading: the next bytes where they lie, and how many there are (none once the
+  // archive failed), for a reader that takes fields in place and then Skips them.
+  const BYTE* Peek(size_t& left) const {
+    left = m_nAccess == kLoad ? Left() : 0;
+    return m_pCur;
+  }
   // Loading: steps over `size` bytes, or to the absolute position `pos`.
   bool Skip(size_t size) {
     if (m_nAccess != kLoad || size > Left()) return Fail();
