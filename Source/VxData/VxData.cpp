@@ -180,27 +180,6 @@ std::string VxFormatDataID(UINT id) {
 
 CVxkData::CVxkData() : m_nID(0), m_byType(RD_UNKNOWN), m_wLength(8) { std::memset(&m_hData, 0, sizeof m_hData); }
 
-#define VXDATA_SCALAR_CTOR(CType, Setter)                 \
-  CVxkData::CVxkData(CType value, UINT id) : CVxkData() { \
-    m_nID = id;                                           \
-    Setter(value);                                        \
-  }
-VXDATA_SCALAR_CTOR(char, Set_char)
-VXDATA_SCALAR_CTOR(unsigned char, Set_BYTE)
-VXDATA_SCALAR_CTOR(short, Set_short)
-VXDATA_SCALAR_CTOR(unsigned short, Set_WORD)
-VXDATA_SCALAR_CTOR(int, Set_int)
-VXDATA_SCALAR_CTOR(unsigned int, Set_UINT)
-VXDATA_SCALAR_CTOR(long, Set_long)
-VXDATA_SCALAR_CTOR(float, Set_float)
-VXDATA_SCALAR_CTOR(double, Set_double)
-#undef VXDATA_SCALAR_CTOR
-
-CVxkData::CVxkData(unsigned long value, UINT id) : CVxkData() {
-  m_nID = id;
-  Set_DWORD(static_cast<DWORD>(value));
-}
-
 CVxkData::CVxkData(const char* text, UINT id) : CVxkData() {
   m_nID = id;
   Set_string(text);
@@ -512,6 +491,44 @@ int CVxkData::operator==(const CVxkData& other) const {
   } else if (m_byType != RD_UNKNOWN) {
     VXDATA_REPORT("NULL");
   }
+}
+
+[[gnu::always_inline]] inline size_t CVxkData::StoredLength() const {
+  if (const size_t n = VxArchiveValueSize(m_byType)) return VXDATA_ARCHIVE_HEAD + n;
+  if (m_wLength && m_byType == RD_string) return VXDATA_ARCHIVE_HEAD + m_wLength - 1u;
+  if (m_wLength && m_byType == RD_Buffer) return VXDATA_ARCHIVE_HEAD + m_wLength;
+  return VXDATA_ARCHIVE_HEAD;
+}
+
+// As Store, with two plain stores for a number: the room was taken beforehand.
+[[gnu::always_inline]] inline BYTE* CVxkData::StoreAt(BYTE* at) const {
+  const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40;
+  if (const size_t n = VxArchiveValueSize(m_byType)) {
+    // What goes past the number's width lands on the next item's bytes or the spare room.
+    uint64_t value;
+    std::memcpy(&value, m_hData.raw, sizeof value);
+    const uint64_t first = head | value << 56, rest = value >> 8;
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + 8, &rest, sizeof rest);
+    return at + VXDATA_ARCHIVE_HEAD + n;
+  }
+  // A text's or buffer's pointer is no part of the form: its byte slot stays zero.
+  std::memcpy(at, &head, sizeof head);
+  at += VXDATA_ARCHIVE_HEAD;
+  if (m_byType == RD_string || m_byType == RD_Buffer) {
+    if (m_wLength == 0) {
+      VXDATA_REPORT("m_wLength > 0");
+    } else if (m_byType == RD_string) {
+      std::memcpy(at, m_hData.sData, m_wLength - 1u);
+      at += m_wLength - 1u;
+    } else {
+      std::memcpy(at, m_hData.pData, m_wLength);
+      at += m_wLength;
+    }
+  } else if (m_byType != RD_UNKNOWN) {
+    VXDATA_REPORT("NULL");
+  }
+  return at;
 }
 
 void CVxkData::Serialize(CArchive& ar) {
@@ -987,7 +1004,7 @@ int CVxkDataGroup::Add(CVxkData&& item) {
 
 // A scalar is set where it goes: no item is built only to be moved in.
 #define VXDATA_ADD_SCALAR(CType, Setter)                                                 \
-  int CVxkDataGroup::Add(CType value, UINT id) {                                         \
+  int CVxkDataGroup::AddScalar(CType value, UINT id) {                                   \
     int pos = -1;                                                                        \
     if (!AppendsUnindexed(id)) {                                                         \
       Index();                                                                           \
@@ -1152,6 +1169,17 @@ void CVxkDataGroup::Reserve(int count) {
 
 void CVxkDataGroup::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // The length first, then each item in one or two plain stores: a message is
+    // written without a check per field.
+    size_t length = sizeof(uint32_t);
+    for (const auto& item : m_items) length += item.StoredLength();
+    if (BYTE* at = ar.Take(length, sizeof(uint64_t))) {
+      WriteLE32(at, static_cast<DWORD>(m_items.size()));
+      at += sizeof(uint32_t);
+      for (const auto& item : m_items) at = item.StoreAt(at);
+      return;
+    }
+    // Not enough room in a fixed buffer: as much as fits, then failed.
     ar << static_cast<uint32_t>(m_items.size());
     for (const auto& item : m_items) item.Store(ar);
     return;
