@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <cstdarg>
 #include <cstdio>
 #include <bit>
@@ -178,27 +180,6 @@ std::string VxFormatDataID(UINT id) {
 
 CVxkData::CVxkData() : m_nID(0), m_byType(RD_UNKNOWN), m_wLength(8) { std::memset(&m_hData, 0, sizeof m_hData); }
 
-#define VXDATA_SCALAR_CTOR(CType, Setter)                 \
-  CVxkData::CVxkData(CType value, UINT id) : CVxkData() { \
-    m_nID = id;                                           \
-    Setter(value);                                        \
-  }
-VXDATA_SCALAR_CTOR(char, Set_char)
-VXDATA_SCALAR_CTOR(unsigned char, Set_BYTE)
-VXDATA_SCALAR_CTOR(short, Set_short)
-VXDATA_SCALAR_CTOR(unsigned short, Set_WORD)
-VXDATA_SCALAR_CTOR(int, Set_int)
-VXDATA_SCALAR_CTOR(unsigned int, Set_UINT)
-VXDATA_SCALAR_CTOR(long, Set_long)
-VXDATA_SCALAR_CTOR(float, Set_float)
-VXDATA_SCALAR_CTOR(double, Set_double)
-#undef VXDATA_SCALAR_CTOR
-
-CVxkData::CVxkData(unsigned long value, UINT id) : CVxkData() {
-  m_nID = id;
-  Set_DWORD(static_cast<DWORD>(value));
-}
-
 CVxkData::CVxkData(const char* text, UINT id) : CVxkData() {
   m_nID = id;
   Set_string(text);
@@ -267,8 +248,6 @@ void CVxkData::TakeOver(CVxkData& item) noexcept {
   item.m_wLength = 8;
   std::memset(&item.m_hData, 0, sizeof item.m_hData);
 }
-
-CVxkData::~CVxkData() { FreeOwned(); }
 
 void CVxkData::FreeOwned() {
   if (m_byType == RD_string) delete[] m_hData.sData;
@@ -512,6 +491,44 @@ int CVxkData::operator==(const CVxkData& other) const {
   } else if (m_byType != RD_UNKNOWN) {
     VXDATA_REPORT("NULL");
   }
+}
+
+[[gnu::always_inline]] inline size_t CVxkData::StoredLength() const {
+  if (const size_t n = VxArchiveValueSize(m_byType)) return VXDATA_ARCHIVE_HEAD + n;
+  if (m_wLength && m_byType == RD_string) return VXDATA_ARCHIVE_HEAD + m_wLength - 1u;
+  if (m_wLength && m_byType == RD_Buffer) return VXDATA_ARCHIVE_HEAD + m_wLength;
+  return VXDATA_ARCHIVE_HEAD;
+}
+
+// As Store, with two plain stores for a number: the room was taken beforehand.
+[[gnu::always_inline]] inline BYTE* CVxkData::StoreAt(BYTE* at) const {
+  const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40;
+  if (const size_t n = VxArchiveValueSize(m_byType)) {
+    // What goes past the number's width lands on the next item's bytes or the spare room.
+    uint64_t value;
+    std::memcpy(&value, m_hData.raw, sizeof value);
+    const uint64_t first = head | value << 56, rest = value >> 8;
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + 8, &rest, sizeof rest);
+    return at + VXDATA_ARCHIVE_HEAD + n;
+  }
+  // A text's or buffer's pointer is no part of the form: its byte slot stays zero.
+  std::memcpy(at, &head, sizeof head);
+  at += VXDATA_ARCHIVE_HEAD;
+  if (m_byType == RD_string || m_byType == RD_Buffer) {
+    if (m_wLength == 0) {
+      VXDATA_REPORT("m_wLength > 0");
+    } else if (m_byType == RD_string) {
+      std::memcpy(at, m_hData.sData, m_wLength - 1u);
+      at += m_wLength - 1u;
+    } else {
+      std::memcpy(at, m_hData.pData, m_wLength);
+      at += m_wLength;
+    }
+  } else if (m_byType != RD_UNKNOWN) {
+    VXDATA_REPORT("NULL");
+  }
+  return at;
 }
 
 void CVxkData::Serialize(CArchive& ar) {
@@ -891,6 +908,12 @@ CVxkDataGroup& CVxkDataGroup::operator=(const CVxkDataGroup& group) {
 // Into an empty group: as adding every item of the source in order.
 void CVxkDataGroup::CopyFrom(const CVxkDataGroup& group) {
   m_items.reserve(group.m_items.size());
+  if (!group.m_bIndexed.load(std::memory_order_acquire)) {
+    // Ids in the unindexed order: nothing to fold, and no index to copy.
+    m_items = group.m_items;
+    return;
+  }
+  m_bIndexed.store(true, std::memory_order_relaxed);
   if (group.m_index.Size() == group.m_items.size()) {
     // Every id once, each indexed: the copy's index is the source's.
     for (const CVxkData& item : group.m_items) m_items.push_back(item);
@@ -903,9 +926,10 @@ void CVxkDataGroup::CopyFrom(const CVxkDataGroup& group) {
 }
 
 CVxkDataGroup::CVxkDataGroup(CVxkDataGroup&& group) noexcept
-    : m_items(std::move(group.m_items)), m_index(std::move(group.m_index)) {
-  group.m_items.clear();
-  group.m_index.Clear();
+    : m_items(std::move(group.m_items)),
+      m_index(std::move(group.m_index)),
+      m_bIndexed(group.m_bIndexed.load(std::memory_order_relaxed)) {
+  group.RemoveAll();
 }
 
 CVxkDataGroup& CVxkDataGroup::operator=(CVxkDataGroup&& group) noexcept {
@@ -913,7 +937,25 @@ CVxkDataGroup& CVxkDataGroup::operator=(CVxkDataGroup&& group) noexcept {
   RemoveAll();
   m_items.swap(group.m_items);
   std::swap(m_index, group.m_index);
+  m_bIndexed.store(group.m_bIndexed.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  group.m_bIndexed.store(false, std::memory_order_relaxed);
   return *this;
+}
+
+namespace {
+// Guards the first build of a group's index against a second reader doing the same.
+std::mutex& IndexBuildLock(const void* group) {
+  static std::array<std::mutex, 16> locks;
+  return locks[(reinterpret_cast<uintptr_t>(group) >> 6) % locks.size()];
+}
+}  // namespace
+
+void CVxkDataGroup::BuildIndex() const {
+  std::lock_guard<std::mutex> g(IndexBuildLock(this));
+  if (m_bIndexed.load(std::memory_order_relaxed)) return;
+  m_index.Reserve(m_items.size());
+  for (size_t j = 0; j < m_items.size(); ++j) m_index.Set(m_items[j].m_nID, static_cast<int>(j));
+  m_bIndexed.store(true, std::memory_order_release);
 }
 
 CVxkDataGroup::~CVxkDataGroup() = default;
@@ -931,6 +973,11 @@ void CVxkDataGroup::Append(CVxkData&& item) {
 }
 
 int CVxkDataGroup::Add(const CVxkData& item) {
+  if (AppendsUnindexed(item.m_nID)) {
+    Append(CVxkData(item));
+    return GetSize();
+  }
+  Index();
   const int pos = m_index.Insert(item.m_nID, GetSize());
   if (pos >= 0)
     SetAt(pos, item);
@@ -942,6 +989,11 @@ int CVxkDataGroup::Add(const CVxkData& item) {
 int CVxkDataGroup::Add(CVxkData&& item) {
   // Those the copy reports on or refuses keep the copy's way.
   if (item.CopiesOddly()) return Add(static_cast<const CVxkData&>(item));
+  if (AppendsUnindexed(item.m_nID)) {
+    Append(std::move(item));
+    return GetSize();
+  }
+  Index();
   const int pos = m_index.Insert(item.m_nID, GetSize());
   if (pos >= 0)
     m_items[static_cast<size_t>(pos)] = std::move(item);
@@ -952,8 +1004,12 @@ int CVxkDataGroup::Add(CVxkData&& item) {
 
 // A scalar is set where it goes: no item is built only to be moved in.
 #define VXDATA_ADD_SCALAR(CType, Setter)                                                 \
-  int CVxkDataGroup::Add(CType value, UINT id) {                                         \
-    const int pos = m_index.Insert(id, GetSize());                                       \
+  int CVxkDataGroup::AddScalar(CType value, UINT id) {                                   \
+    int pos = -1;                                                                        \
+    if (!AppendsUnindexed(id)) {                                                         \
+      Index();                                                                           \
+      pos = m_index.Insert(id, GetSize());                                               \
+    }                                                                                    \
     if (pos >= 0) {                                                                      \
       m_items[static_cast<size_t>(pos)].Setter(value);                                   \
     } else {                                                                             \
@@ -991,10 +1047,12 @@ int CVxkDataGroup::Add(const CVxkDataGroup& group) {
 // are absent and every later item's index names its new position.
 template <typename Pred>
 void CVxkDataGroup::RemoveWhere(Pred remove) {
+  // Ids in the unindexed order keep it with some taken out.
+  const bool indexed = m_bIndexed.load(std::memory_order_relaxed);
   size_t keep = 0, first = m_items.size();
   for (size_t i = 0; i < m_items.size(); ++i) {
     if (remove(m_items[i])) {
-      m_index.Erase(m_items[i].m_nID);
+      if (indexed) m_index.Erase(m_items[i].m_nID);
       if (first == m_items.size()) first = i;
       continue;
     }
@@ -1002,7 +1060,7 @@ void CVxkDataGroup::RemoveWhere(Pred remove) {
     ++keep;
   }
   m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(keep), m_items.end());
-  Reindex(static_cast<int>(first));
+  if (indexed) Reindex(static_cast<int>(first));
 }
 
 CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
@@ -1012,6 +1070,7 @@ CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
   }
   // An id counts as in the other group when any of its items holds it, also an
   // earlier duplicate that the index no longer names.
+  group.Index();
   const bool indexComplete = group.m_index.Size() == group.m_items.size();
   auto holds = [&](UINT id) {
     if (group.m_index.Find(id) >= 0) return true;
@@ -1025,7 +1084,7 @@ CVxkDataGroup& CVxkDataGroup::operator-(const CVxkDataGroup& group) {
 }
 
 CVxkData& CVxkDataGroup::operator[](UINT id) {
-  const int pos = m_index.Find(id);
+  const int pos = GetIndex(id);
   if (pos >= 0) return m_items[static_cast<size_t>(pos)];
   VXDATA_REPORT("NULL");
   // A write through an earlier miss must not show in this one.
@@ -1034,7 +1093,7 @@ CVxkData& CVxkDataGroup::operator[](UINT id) {
 }
 
 const CVxkData& CVxkDataGroup::operator[](UINT id) const {
-  const int pos = m_index.Find(id);
+  const int pos = GetIndex(id);
   if (pos >= 0) return m_items[static_cast<size_t>(pos)];
   VXDATA_REPORT("NULL");
   return EmptyItem();
@@ -1052,6 +1111,7 @@ UINT CVxkDataGroup::GetID(int nIndex) const {
 
 void CVxkDataGroup::SetAt(int nIndex, const CVxkData& item) {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return;
+  Index();
   CVxkData& target = m_items[static_cast<size_t>(nIndex)];
   const UINT old = target.m_nID;
   target = item;
@@ -1063,6 +1123,7 @@ void CVxkDataGroup::SetAt(int nIndex, const CVxkData& item) {
 }
 
 int CVxkDataGroup::GetIndex(UINT id) const {
+  Index();
   return m_index.Find(id);
 }
 
@@ -1072,14 +1133,15 @@ void CVxkDataGroup::Reindex(int from) {
 
 int CVxkDataGroup::RemoveAt(int nIndex) {
   if (!VX_WATCH_CHECK(kModule, (nIndex >= 0) && (nIndex < GetSize()))) return -1;
-  m_index.Erase(m_items[static_cast<size_t>(nIndex)].m_nID);
+  const bool indexed = m_bIndexed.load(std::memory_order_relaxed);
+  if (indexed) m_index.Erase(m_items[static_cast<size_t>(nIndex)].m_nID);
   m_items.erase(m_items.begin() + nIndex);
-  Reindex(nIndex);
+  if (indexed) Reindex(nIndex);
   return GetSize();
 }
 
 int CVxkDataGroup::RemoveID(UINT id) {
-  const int pos = m_index.Find(id);
+  const int pos = GetIndex(id);
   if (pos < 0) {
     VXDATA_REPORT("NULL");
     return -1;
@@ -1094,6 +1156,7 @@ int CVxkDataGroup::RemoveByType(BYTE type) {
 
 int CVxkDataGroup::RemoveAll() {
   m_index.Clear();
+  m_bIndexed.store(false, std::memory_order_relaxed);
   m_items.clear();
   return 1;
 }
@@ -1101,11 +1164,22 @@ int CVxkDataGroup::RemoveAll() {
 void CVxkDataGroup::Reserve(int count) {
   if (count <= 0) return;
   m_items.reserve(size_t(count));
-  m_index.Reserve(size_t(count));
+  if (m_bIndexed.load(std::memory_order_relaxed)) m_index.Reserve(size_t(count));
 }
 
 void CVxkDataGroup::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // The length first, then each item in one or two plain stores: a message is
+    // written without a check per field.
+    size_t length = sizeof(uint32_t);
+    for (const auto& item : m_items) length += item.StoredLength();
+    if (BYTE* at = ar.Take(length, sizeof(uint64_t))) {
+      WriteLE32(at, static_cast<DWORD>(m_items.size()));
+      at += sizeof(uint32_t);
+      for (const auto& item : m_items) at = item.StoreAt(at);
+      return;
+    }
+    // Not enough room in a fixed buffer: as much as fits, then failed.
     ar << static_cast<uint32_t>(m_items.size());
     for (const auto& item : m_items) item.Store(ar);
     return;
@@ -1119,16 +1193,37 @@ void CVxkDataGroup::Serialize(CArchive& ar) {
     return;
   }
   m_items.reserve(count);
-  m_index.Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     CVxkData& item = m_items.emplace_back();
-    item.Serialize(ar);
-    if (ar.IsFailed()) {
-      RemoveAll();
-      return;
+    size_t left = 0;
+    const BYTE* p = ar.Peek(left);
+    const BYTE type = left >= VXDATA_ARCHIVE_HEAD + sizeof(uint64_t) ? p[4] : 0;
+    if (const size_t n = VxArchiveValueSize(type)) {
+      // A number as the item's own read takes it, straight from the bytes (at least 8
+      // follow the head, so the value is one load).
+      uint64_t value;
+      std::memcpy(&value, p + VXDATA_ARCHIVE_HEAD, sizeof value);
+      if (n < sizeof value) value &= (uint64_t{1} << (8 * n)) - 1;
+      item.m_nID = ReadLE32(p);
+      item.m_byType = type;
+      item.m_wLength = ReadLE16(p + 5);
+      std::memcpy(item.m_hData.raw, &value, sizeof value);
+      ar.Skip(VXDATA_ARCHIVE_HEAD + n);
+    } else {
+      item.Serialize(ar);
+      if (ar.IsFailed()) {
+        RemoveAll();
+        return;
+      }
     }
-    // A repeated id keeps both items; the index names the later one.
-    m_index.Set(item.m_nID, GetSize() - 1);
+    // While the ids keep the order the index waits; from the first that does not, it is
+    // kept. A repeated id keeps both items; the index names the later one.
+    if (m_bIndexed.load(std::memory_order_relaxed)) {
+      m_index.Set(item.m_nID, GetSize() - 1);
+    } else if (!KeepsOrder(item.m_nID, i)) {
+      m_index.Reserve(count);
+      BuildIndex();
+    }
   }
 }
 

@@ -9,7 +9,9 @@
 // CVxkDataGroup::Add_DWORD.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>  // callers have long had it from here
@@ -84,19 +86,22 @@ constexpr size_t VxArchiveValueSize(BYTE type) {
 constexpr int VXDATA_TEXT_BUFFER = 65536;
 constexpr int VXDATA_TRACE_CUT = 510;
 
-class CVxkData {
+class CVxkData final {
  public:
   CVxkData();  // the empty item: id 0, RD_UNKNOWN, length 8, value 0
-  CVxkData(char value, UINT id);
-  CVxkData(unsigned char value, UINT id);
-  CVxkData(short value, UINT id);
-  CVxkData(unsigned short value, UINT id);
-  CVxkData(int value, UINT id);
-  CVxkData(unsigned int value, UINT id);
-  CVxkData(long value, UINT id);           // RD_long, 32 bits kept
-  CVxkData(unsigned long value, UINT id);  // RD_DWORD, 32 bits kept
-  CVxkData(float value, UINT id);
-  CVxkData(double value, UINT id);
+  // The numbers inline: groups are built of them by the hundred.
+  CVxkData(char value, UINT id) : m_nID(id) { InitScalar(RD_char, value); }
+  CVxkData(unsigned char value, UINT id) : m_nID(id) { InitScalar(RD_BYTE, value); }
+  CVxkData(short value, UINT id) : m_nID(id) { InitScalar(RD_short, value); }
+  CVxkData(unsigned short value, UINT id) : m_nID(id) { InitScalar(RD_WORD, value); }
+  CVxkData(int value, UINT id) : m_nID(id) { InitScalar(RD_int, value); }
+  CVxkData(unsigned int value, UINT id) : m_nID(id) { InitScalar(RD_UINT, value); }
+  // RD_long, 32 bits kept
+  CVxkData(long value, UINT id) : m_nID(id) { InitScalar(RD_long, static_cast<int32_t>(static_cast<uint32_t>(value))); }
+  // RD_DWORD, 32 bits kept
+  CVxkData(unsigned long value, UINT id) : m_nID(id) { InitScalar(RD_DWORD, static_cast<DWORD>(value)); }
+  CVxkData(float value, UINT id) : m_nID(id) { InitScalar(RD_float, value); }
+  CVxkData(double value, UINT id) : m_nID(id) { InitScalar(RD_double, value); }
   CVxkData(const char* text, UINT id);                // RD_string, owned copy
   CVxkData(const BYTE* bytes, WORD length, UINT id);  // RD_Buffer, owned copy
   CVxkData(const CVxkData& item);
@@ -105,7 +110,11 @@ class CVxkData {
   // the empty item.
   CVxkData(CVxkData&& item) noexcept;
   CVxkData& operator=(CVxkData&& item) noexcept;
-  virtual ~CVxkData();
+  // Frees the owned text or buffer. Final, so that arrays of items destroy them
+  // without a virtual call each.
+  virtual ~CVxkData() {
+    if (m_byType == RD_string || m_byType == RD_Buffer) FreeOwned();
+  }
 
   CVxkData& operator=(char value);
   CVxkData& operator=(unsigned char value);
@@ -232,6 +241,14 @@ class CVxkData {
   Value m_hData;
 
  private:
+  template <typename T>
+  void InitScalar(BYTE type, T value) {
+    static_assert(sizeof value <= sizeof m_hData);
+    m_byType = type;
+    m_wLength = sizeof value;
+    std::memset(&m_hData, 0, sizeof m_hData);
+    std::memcpy(m_hData.raw, &value, sizeof value);
+  }
   void FreeOwned();
   void TakeOver(CVxkData& item) noexcept;
   void SetScalar(BYTE type, WORD length, const void* value);
@@ -244,6 +261,10 @@ class CVxkData {
   bool CopiesOddly() const { return m_byType == RD_UNKNOWN || (m_byType == RD_Buffer && m_wLength == 0); }
   std::string FormatLine() const;
   void Store(CArchive& ar) const;  // the archive form written
+  // The length of that form, and the form written at `at` with 8 spare bytes after it
+  // (the end of what was written returned).
+  size_t StoredLength() const;
+  BYTE* StoreAt(BYTE* at) const;
   friend class CVxkDataGroup;
 };
 
@@ -298,16 +319,16 @@ class CVxkDataGroup {
   // Returns the new size.
   int Add(const CVxkData& item);
   int Add(CVxkData&& item);  // as above; a text or buffer is taken over, not copied
-  int Add(char value, UINT id);
-  int Add(unsigned char value, UINT id);
-  int Add(short value, UINT id);
-  int Add(unsigned short value, UINT id);
-  int Add(int value, UINT id);
-  int Add(unsigned int value, UINT id);
-  int Add(long value, UINT id);           // RD_long
-  int Add(unsigned long value, UINT id);  // RD_DWORD
-  int Add(float value, UINT id);
-  int Add(double value, UINT id);
+  int Add(char value, UINT id) { return AddNumber(value, id); }
+  int Add(unsigned char value, UINT id) { return AddNumber(value, id); }
+  int Add(short value, UINT id) { return AddNumber(value, id); }
+  int Add(unsigned short value, UINT id) { return AddNumber(value, id); }
+  int Add(int value, UINT id) { return AddNumber(value, id); }
+  int Add(unsigned int value, UINT id) { return AddNumber(value, id); }
+  int Add(long value, UINT id) { return AddNumber(value, id); }           // RD_long
+  int Add(unsigned long value, UINT id) { return AddNumber(value, id); }  // RD_DWORD
+  int Add(float value, UINT id) { return AddNumber(value, id); }
+  int Add(double value, UINT id) { return AddNumber(value, id); }
   int Add(const char* text, UINT id);
   int Add(const BYTE* bytes, WORD length, UINT id);
   int Add_DWORD(DWORD value, UINT id);  // RD_DWORD from a 32-bit value
@@ -357,6 +378,26 @@ class CVxkDataGroup {
   int SetSerializeData(const BYTE* in, int size);
 
  private:
+  // A number appended in order to a group with room is written in place by the caller;
+  // everything else takes the full way.
+  template <typename T>
+  int AddNumber(T value, UINT id) {
+    if (AppendsUnindexed(id) && m_items.size() < m_items.capacity()) {
+      m_items.emplace_back(value, id);
+      return GetSize();
+    }
+    return AddScalar(value, id);
+  }
+  int AddScalar(char value, UINT id);
+  int AddScalar(unsigned char value, UINT id);
+  int AddScalar(short value, UINT id);
+  int AddScalar(unsigned short value, UINT id);
+  int AddScalar(int value, UINT id);
+  int AddScalar(unsigned int value, UINT id);
+  int AddScalar(long value, UINT id);
+  int AddScalar(unsigned long value, UINT id);
+  int AddScalar(float value, UINT id);
+  int AddScalar(double value, UINT id);
   void Reindex(int from);
   void Append(CVxkData&& item);
   void CopyFrom(const CVxkDataGroup& group);
@@ -368,5 +409,23 @@ class CVxkDataGroup {
   // reference to an item stays valid until one is appended or removed.
   std::vector<CVxkData> m_items;
   CVxkData m_spare;
-  CVxkDataIndex m_index;
+  // A group whose ids rise strictly from its second item on, none equal to the first
+  // (as a device's values follow its link state, and as most groups are built), has no
+  // duplicate to find when it grows at its end, so its index is built only when it is
+  // first needed: a message that is only built and sent, or received and walked, never
+  // pays for one. Built under a lock, as const look-ups may come from several threads.
+  mutable CVxkDataIndex m_index;
+  mutable std::atomic<bool> m_bIndexed{false};  // false: ids as above, index empty
+  void BuildIndex() const;
+  void Index() const {
+    if (!m_bIndexed.load(std::memory_order_acquire)) BuildIndex();
+  }
+  // Whether `id` after the first `count` items keeps that order.
+  bool KeepsOrder(UINT id, size_t count) const {
+    return count == 0 ||
+           (id != m_items[0].m_nID && (count == 1 || id > m_items[count - 1].m_nID));
+  }
+  bool AppendsUnindexed(UINT id) const {
+    return !m_bIndexed.load(std::memory_order_relaxed) && KeepsOrder(id, m_items.size());
+  }
 };

@@ -232,6 +232,7 @@ class CVxkLocalMsgThread {
   BYTE* m_pShareMem = nullptr;
   int m_nReader = -1;
   std::vector<BYTE> m_message;  // engine thread only: the message being delivered
+  CVxkDataGroup m_received;     // engine thread only: its group, storage kept for the next
   std::mutex m_cacheLock;       // the cache is shared by the engine thread and the caller
   CVxkDataGroup m_cache;
   bool m_bInit = false;
@@ -607,7 +608,8 @@ void CVxkLocalMsgThread::Deliver(int slot) {
   Beat(m_nReader) = Now();
   m_hMutex->Unlock();
 
-  CVxkDataGroup group;
+  CVxkDataGroup& group = m_received;
+  group.RemoveAll();
   CArchive ar(m_message.data(), length);
   if (!own) group.Serialize(ar);
 
@@ -918,7 +920,9 @@ int CVxLMsg::InitEngine(const char* channelName, const std::vector<UINT>& ids, H
   return t->Attach(channelName, ids, window, message, maxSize, dataSize);
 }
 
-int CVxLMsg::SendMsg(CVxkDataGroup group, UINT param) {
+int CVxLMsg::SendMsg(CVxkDataGroup group, UINT param) { return Send(group, param); }
+
+int CVxLMsg::Send(const CVxkDataGroup& group, UINT param) {
   if (!m_pThread || !m_pThread->m_bInitCalled) {
     LMSG_WATCH(300, "本地引擎没有初始化");
     return 0;

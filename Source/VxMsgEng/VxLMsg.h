@@ -47,6 +47,8 @@ class CVxLMsg {
                  int dataSize);
   // 1 when the group was written into the ring.
   int SendMsg(CVxkDataGroup group, UINT param);
+  // As SendMsg, for a caller that keeps its group (and its storage) for the next one.
+  int Send(const CVxkDataGroup& group, UINT param);
   // Stops the engine thread and leaves the channel; SendMsg and GetData fail from then
   // on. While it waits, the calling thread keeps handling its messages, so a window
   // message the engine is sending to it can complete. A derived class calls it first in

@@ -141,30 +141,6 @@ bool AppendDataQueryItems(CVxPduWriter& w, int32_t v1, int32_t v2, int32_t v3, i
 // ---------------------------------------------------------------------------------
 // Reading
 
-bool CVxPduItemWalk::Next(NET_PDU_DATA& item) {
-  if (m_bDone) return false;
-  m_bDone = true;
-  if (m_nBudget <= 0 || m_nPos > m_nLen || m_nLen - m_nPos < 2) return false;
-  const BYTE* p = m_pData + m_nPos;
-  WORD id = ReadLE16(p);
-  if (id == NET_PARA_END) {
-    m_bEndMarker = true;
-    return false;
-  }
-  if (m_nLen - m_nPos < 4) return false;
-  BYTE len = p[3];
-  if (m_nLen - m_nPos - 4 < len) return false;
-  item.ParaId = id;
-  item.ParaType = p[2];
-  item.ParaLen = len;
-  item.ParaData = p + 4;
-  item.Avail = m_nLen - m_nPos - 4;
-  m_nPos += 4 + size_t(len);
-  m_nBudget -= 4 + long(len);
-  m_bDone = false;
-  return true;
-}
-
 CVxPduReader::CVxPduReader(const BYTE* data, size_t len) : m_pData(data), m_nLen(data ? len : 0) {
   CArchive in(m_pData, m_nLen);
   if (!in.Read(m_Head.PduHead.data(), 4)) return;

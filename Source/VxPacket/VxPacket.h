@@ -211,7 +211,30 @@ class CVxPduItemWalk {
   CVxPduItemWalk(const BYTE* data, size_t len, size_t start, long budget = NO_BUDGET)
       : m_pData(data), m_nLen(data ? len : 0), m_nPos(start), m_nBudget(budget) {}
 
-  bool Next(NET_PDU_DATA& item);
+  // Inline: a reply's decoding calls it once per parameter.
+  bool Next(NET_PDU_DATA& item) {
+    if (m_bDone) return false;
+    m_bDone = true;
+    if (m_nBudget <= 0 || m_nPos > m_nLen || m_nLen - m_nPos < 2) return false;
+    const BYTE* p = m_pData + m_nPos;
+    const WORD id = ReadLE16(p);
+    if (id == NET_PARA_END) {
+      m_bEndMarker = true;
+      return false;
+    }
+    if (m_nLen - m_nPos < 4) return false;
+    const BYTE len = p[3];
+    if (m_nLen - m_nPos - 4 < len) return false;
+    item.ParaId = id;
+    item.ParaType = p[2];
+    item.ParaLen = len;
+    item.ParaData = p + 4;
+    item.Avail = m_nLen - m_nPos - 4;
+    m_nPos += 4 + size_t(len);
+    m_nBudget -= 4 + long(len);
+    m_bDone = false;
+    return true;
+  }
   // True once the walk stopped at the end marker.
   bool AtEndMarker() const { return m_bEndMarker; }
   size_t Pos() const { return m_nPos; }

@@ -198,10 +198,10 @@ int CPollThread::Run() {
 
 // ---- The service channel --------------------------------------------------------------
 
-int CDataProcess::SendGroup(CVxkDataGroup group) {
+int CDataProcess::SendGroup(const CVxkDataGroup& group) {
   const int values = group.GetSize();
   auto t0 = std::chrono::steady_clock::now();
-  int r = m_Engine.SendMsg(std::move(group), 0);
+  int r = m_Engine.Send(group, 0);
   auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   m_nValuesSent += values;
   m_nSendMicros += long(spent.count());
@@ -410,8 +410,8 @@ void CDataProcess::Decode(BYTE* const data, DWORD length, const char* peerAddres
   DecodeReplyItems(pdu, UINT(device), m_ReplyGroup);
   const int values = m_ReplyGroup.GetSize();
   lastSize = values;
-  // Handed over whole rather than copied; the scratch group is empty afterwards.
-  int r = SendGroup(std::move(m_ReplyGroup));
+  // Sent from the scratch group, which keeps its storage for the next reply.
+  int r = SendGroup(m_ReplyGroup);
   WriteTrace(1, "Send Data To VxMsgeng DataGroup size:%d Result:%d \r\n", values, r);
 }
 

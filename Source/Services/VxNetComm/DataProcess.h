@@ -106,7 +106,7 @@ class CDataProcess : public CVxSocket {
   // Link state 1 for a slot that holds an adapter.
   void ReportOffline(int slot);
   // The group is handed over: the engine takes it by value.
-  int SendGroup(CVxkDataGroup group);
+  int SendGroup(const CVxkDataGroup& group);
   void NoteTraffic(DWORD bytes);
   void Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort);
   // Where the adapter of slot `slot` answers from: its address and port.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,95 @@ TEST(GroupStorageTest, SelfMoveAndCopiesOfRepeatedIds) {
   EXPECT_EQ(copy.GetID(0), 7u);
   EXPECT_EQ(copy[7].Get_int(), 3);
   EXPECT_EQ(copy.GetIndex(8), 1);
+}
+
+// Most groups are built in rising id order, some after a first item of another kind,
+// and are not looked up until they are whole: the first look-up must find what every
+// change before it left, however the order was broken on the way.
+TEST(GroupStorageTest, ChangesBeforeTheFirstLookUpAgreeWithAPlainModel) {
+  const UINT first = VxMakeDataID(9, 0xF, 0x20);  // a link state ahead of the values
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    CVxkDataGroup g;
+    Model model;
+    UINT next = VxMakeDataID(9, DATA_KIND_MEASURE, 1);
+    std::vector<UINT> ids{first};
+    auto add = [&](UINT id, int value) {
+      // Every third value a double, so that removing one type leaves the others.
+      const CVxkData item = value % 3 ? CVxkData(value, id) : CVxkData(value * 0.5, id);
+      if (value % 3)
+        g.Add(value, id);
+      else
+        g.Add(value * 0.5, id);
+      auto it = std::find_if(model.begin(), model.end(), [&](const auto& m) { return m.first == id; });
+      if (it != model.end())
+        it->second = Line(item);
+      else
+        model.emplace_back(id, Line(item));
+      ids.push_back(id);
+    };
+    if (seed % 2) add(first, -1);
+    for (int step = 0; step < 80; ++step) {
+      const int op = static_cast<int>(pick(20));
+      if (op < 12) {
+        next += 1 + static_cast<UINT>(pick(3));
+        add(next, step);
+      } else if (op == 12 && !model.empty()) {
+        add(model.front().first, step);  // the first item's id again
+      } else if (op == 13 && !model.empty()) {
+        add(model[pick(model.size())].first, step);  // any earlier id again
+      } else if (op == 14) {
+        add(next - 1 - static_cast<UINT>(pick(4)), step);  // below the last one
+      } else if (op == 15 && !model.empty()) {
+        const size_t at = pick(model.size());
+        g.RemoveAt(static_cast<int>(at));
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      } else if (op == 16) {
+        // What was read from an archive goes on growing as the original would.
+        CArchive out;
+        g.Serialize(out);
+        CArchive in(out.GetBuffer().data(), out.GetBuffer().size());
+        g.Serialize(in);
+      } else if (op == 17) {
+        CVxkDataGroup copy(g);
+        g = std::move(copy);
+      } else if (op == 18) {
+        g.RemoveByType(RD_double);
+        std::erase_if(model, [](const auto& m) { return m.second.find("RD_double") != std::string::npos; });
+      }
+      // Positions and values only: a look-up here would build the index early.
+      ASSERT_EQ(g.GetSize(), static_cast<int>(model.size())) << "seed " << seed << " step " << step;
+      for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(g.GetID(static_cast<int>(i)), model[i].first) << "seed " << seed << " step " << step;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectMatches(g, model, ids)) << "seed " << seed;
+    // And from the first look-up on, as any other group.
+    add(model.empty() ? first : model.front().first, 99);
+    ASSERT_NO_FATAL_FAILURE(ExpectMatches(g, model, ids)) << "seed " << seed;
+  }
+}
+
+TEST(GroupStorageTest, FirstLookUpsFromSeveralThreadsAtOnceAgree) {
+  CVxkDataGroup source;
+  for (UINT code = 1; code <= 3000; ++code) source.Add(static_cast<long>(code), VxMakeDataID(5, DATA_KIND_MEASURE, code));
+  CArchive out;
+  source.Serialize(out);
+  for (int round = 0; round < 20; ++round) {
+    CVxkDataGroup parsed;
+    CArchive in(out.GetBuffer().data(), out.GetBuffer().size());
+    parsed.Serialize(in);
+    const CVxkDataGroup& shared = parsed;
+    std::vector<int> wrong(6, 0);
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < wrong.size(); ++t)
+      readers.emplace_back([&, t] {
+        for (UINT code = 1; code <= 3000; ++code)
+          if (shared.GetIndex(VxMakeDataID(5, DATA_KIND_MEASURE, code)) != static_cast<int>(code) - 1) ++wrong[t];
+      });
+    for (auto& r : readers) r.join();
+    for (size_t t = 0; t < wrong.size(); ++t) ASSERT_EQ(wrong[t], 0) << "round " << round << " reader " << t;
+  }
 }
 
 }  // namespace

@@ -96,6 +96,37 @@ TEST(SerialFormTest, GroupInBothForms) {
   EXPECT_EQ(Hex(Archive(fromFlat)), Hex(a));
 }
 
+// A group's form is its count and its items' forms, whether it is written into a
+// growing archive, a fixed buffer with room to spare or one of exactly its length; a
+// buffer one byte short fails.
+TEST(SerialFormTest, GroupFormIsItsItemsFormsWhereverItIsWritten) {
+  CVxkDataGroup group;
+  std::string want;
+  int count = 0;
+  for (const auto& c : GoldenCases()) {
+    if (c.item.GetType() == RD_UNKNOWN) continue;  // a group takes no empty item
+    group.Add(c.item);
+    want += std::string(" ") + c.archive;
+    ++count;
+  }
+  want = Hex(std::vector<BYTE>{BYTE(count), 0, 0, 0}) + want;
+  ASSERT_EQ(Hex(Archive(group)), want);
+  const size_t length = Bytes(want).size();
+  for (size_t room : {length + 64, length + 1, length, length - 1}) {
+    SCOPED_TRACE(room);
+    std::vector<BYTE> buffer(room, 0xEE);
+    CArchive out(CArchive::store, buffer.data(), buffer.size());
+    group.Serialize(out);
+    if (room < length) {
+      EXPECT_TRUE(out.IsFailed());
+      continue;
+    }
+    ASSERT_FALSE(out.IsFailed());
+    ASSERT_EQ(out.GetPosition(), length);
+    EXPECT_EQ(Hex(buffer.data(), length), want);
+  }
+}
+
 TEST(SerialFormTest, ArchiveLengthFromTheHeadsAlone) {
   CVxkDataGroup group;
   for (const GoldenCase& c : GoldenCases()) group.Add(c.item);

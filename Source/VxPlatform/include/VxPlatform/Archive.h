@@ -59,6 +59,19 @@ class CArchive {
     m_pCur += size;
     return true;
   }
+  // Storing: room for `size` bytes and `slack` more after them, taken at once; the
+  // caller writes the `size` bytes (it may scribble on the slack, which stays spare).
+  // Null when the room is not there (a fixed buffer then stays as it was, not failed).
+  BYTE* Take(size_t size, size_t slack) {
+    if (m_nAccess != kStore) return nullptr;
+    if (size + slack > Left()) {
+      if (m_bFixed) return nullptr;
+      Grow(size + slack);
+    }
+    BYTE* at = m_pCur;
+    m_pCur += size;
+    return at;
+  }
   // Storing: appends `size` zero bytes.
   bool WriteZeros(size_t size) {
     if (!Room(size)) return false;
@@ -81,6 +94,12 @@ class CArchive {
     if (size) std::memcpy(data, m_pCur, size);
     m_pCur += size;
     return true;
+  }
+  // Loading: the next bytes where they lie, and how many there are (none once the
+  // archive failed), for a reader that takes fields in place and then Skips them.
+  const BYTE* Peek(size_t& left) const {
+    left = m_nAccess == kLoad ? Left() : 0;
+    return m_pCur;
   }
   // Loading: steps over `size` bytes, or to the absolute position `pos`.
   bool Skip(size_t size) {
