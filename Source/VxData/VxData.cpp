@@ -452,47 +452,6 @@ int CVxkData::operator==(const CVxkData& other) const {
 // --- archive form
 
 // Inlined into the group's writer too: every message goes through here.
-[[gnu::always_inline]] inline void CVxkData::Store(CArchive& ar) const {
-  // Head and value are put together in registers: gathered in a scratch buffer by
-  // narrow stores, they would be read back by a wide load that waits for those stores
-  // (a measured tenth of a round trip).
-  static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
-  uint64_t value;
-  std::memcpy(&value, m_hData.raw, sizeof value);
-  const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40 | value << 56;
-  const uint64_t rest = value >> 8;  // value bytes 1 to 7
-  switch (VxArchiveValueSize(m_byType)) {
-    case 1:
-      ar.Write(&head, 8);
-      return;
-    case 2:
-      ar.Write(&head, 8);
-      ar.Write(&rest, 1);
-      return;
-    case 4:
-      ar.Write(&head, 8);
-      ar.Write(&rest, 3);
-      return;
-    case 8:
-      ar.Write(&head, 8);
-      ar.Write(&rest, 7);
-      return;
-    default:
-      ar.Write(&head, kMinArchiveItem);
-  }
-  if (m_byType == RD_string || m_byType == RD_Buffer) {
-    if (m_wLength == 0) {
-      VXDATA_REPORT("m_wLength > 0");
-    } else if (m_byType == RD_string) {
-      ar.Write(m_hData.sData, m_wLength - 1u);
-    } else {
-      ar.Write(m_hData.pData, m_wLength);
-    }
-  } else if (m_byType != RD_UNKNOWN) {
-    VXDATA_REPORT("NULL");
-  }
-}
-
 [[gnu::always_inline]] inline size_t CVxkData::StoredLength() const {
   if (const size_t n = VxArchiveValueSize(m_byType)) return VXDATA_ARCHIVE_HEAD + n;
   if (m_wLength && m_byType == RD_string) return VXDATA_ARCHIVE_HEAD + m_wLength - 1u;
@@ -500,8 +459,11 @@ int CVxkData::operator==(const CVxkData& other) const {
   return VXDATA_ARCHIVE_HEAD;
 }
 
-// As Store, with two plain stores for a number: the room was taken beforehand.
+// A number goes in two plain stores, head and value put together in registers: gathered
+// by narrow stores, they would be read back by a wide load that waits for those stores
+// (a measured tenth of a round trip).
 [[gnu::always_inline]] inline BYTE* CVxkData::StoreAt(BYTE* at) const {
+  static_assert(std::endian::native == std::endian::little, "the byte forms are little-endian");
   const uint64_t head = uint64_t{m_nID} | uint64_t{m_byType} << 32 | uint64_t{m_wLength} << 40;
   if (const size_t n = VxArchiveValueSize(m_byType)) {
     // What goes past the number's width lands on the next item's bytes or the spare room.
@@ -529,6 +491,19 @@ int CVxkData::operator==(const CVxkData& other) const {
     VXDATA_REPORT("NULL");
   }
   return at;
+}
+
+// One writer for both: the archive's room is taken at once.
+void CVxkData::Store(CArchive& ar) const {
+  const size_t length = StoredLength();
+  if (BYTE* at = ar.Take(length, sizeof(uint64_t))) {
+    StoreAt(at);
+    return;
+  }
+  // A fixed buffer without the spare room: the form is put together aside.
+  std::vector<BYTE> form(length + sizeof(uint64_t));
+  StoreAt(form.data());
+  ar.Write(form.data(), length);
 }
 
 void CVxkData::Serialize(CArchive& ar) {

@@ -105,7 +105,7 @@ class CDataProcess : public CVxSocket {
   void OnAnnouncement(const CVxPduReader& pdu, const char* peerAddress);
   // Link state 1 for a slot that holds an adapter.
   void ReportOffline(int slot);
-  // The group is handed over: the engine takes it by value.
+  // Sent as it stands: the engine encodes it at once and keeps nothing of it.
   int SendGroup(const CVxkDataGroup& group);
   void NoteTraffic(DWORD bytes);
   void Decode(BYTE* const data, DWORD length, const char* peerAddress, UINT peerPort);
